@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A relative path names an asset; an absolute one any file.
+namespace engine::files {
+
+// The host sets both before launch. The writable folder is created when it is missing.
+void setAssetFolder(const std::string& folder);
+void setWritableFolder(const std::string& folder);
+// Absolute, and ends in a slash.
+const std::string& writablePath();
+
+// Quiet: probing for a file is not a fault.
+bool exists(const std::string& path);
+// The whole file. An asset that cannot be read is reported as missing.
+std::optional<std::string> read(const std::string& path);
+
+// Replaces the file by write, sync and rename, each checked: after a kill or a full disk it is wholly old or wholly
+// new.
+[[nodiscard]] bool write(const std::string& path, std::string_view contents);
+[[nodiscard]] bool rename(const std::string& from, const std::string& to);
+bool remove(const std::string& path);
+
+// Logs a missing or damaged asset (or a name missing inside one), once per name.
+void reportMissing(const std::string& name);
+std::vector<std::string> missingAssets();
+
+} // namespace engine::files

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <fmt/core.h>
+
+#include <string_view>
+
+// Lines on standard error. Safe on any thread.
+namespace engine::log {
+
+enum class Level { Debug, Info, Warning, Error };
+
+// Lines below this level are dropped; Info at first.
+void setLevel(Level level);
+void write(Level level, std::string_view line);
+
+template <class... Args>
+void debug(fmt::format_string<Args...> format, Args&&... args) {
+    write(Level::Debug, fmt::vformat(format, fmt::make_format_args(args...)));
+}
+
+template <class... Args>
+void info(fmt::format_string<Args...> format, Args&&... args) {
+    write(Level::Info, fmt::vformat(format, fmt::make_format_args(args...)));
+}
+
+template <class... Args>
+void warning(fmt::format_string<Args...> format, Args&&... args) {
+    write(Level::Warning, fmt::vformat(format, fmt::make_format_args(args...)));
+}
+
+template <class... Args>
+void error(fmt::format_string<Args...> format, Args&&... args) {
+    write(Level::Error, fmt::vformat(format, fmt::make_format_args(args...)));
+}
+
+} // namespace engine::log

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+// The shared random engine: unpredictable until seeded, then the same run every time. Engine thread only.
+namespace engine::random {
+
+void seed(std::uint64_t value);
+
+// Both ends included.
+int between(int lowest, int highest);
+// The upper end excluded.
+float real(float lowest = 0, float limit = 1);
+
+} // namespace engine::random

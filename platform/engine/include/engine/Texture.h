@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+#include <string>
+
+namespace engine {
+
+// Premultiplied RGBA, top row first.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+// A picture that can be drawn. It needs no GL until it is drawn, and the renderer decides where it then lives.
+class Texture : public Ref {
+public:
+    // The cached texture of a WebP or PNG file. Null when the file is missing or damaged, which is reported once; the
+    // disk is not asked again for an asset.
+    static Texture* load(const std::string& path);
+    // Not cached.
+    static Texture* create(Image image);
+    // Forgets one file, which has changed on disk; or all of them.
+    static void evict(const std::string& path);
+    static void clearCache();
+
+    // Pixels.
+    Size getSize() const { return m_size; }
+    // Empty for a texture made from an Image.
+    const std::string& getPath() const { return m_strPath; }
+
+    // What only the renderer knows about it.
+    struct Storage;
+    Storage& storage() { return *m_pStorage; }
+
+private:
+    Texture();
+    ~Texture() override;
+
+    Size m_size;
+    std::string m_strPath;
+    std::unique_ptr<Storage> m_pStorage;
+};
+
+} // namespace engine

@@ -1,0 +1,1 @@
+#include "skeleton/SkeletonAnimation.h"
