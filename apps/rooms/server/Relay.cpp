@@ -1,0 +1,175 @@
+#include "Relay.h"
+
+#include <fmt/core.h>
+
+#include <stdexcept>
+
+namespace rooms {
+namespace {
+
+using multiplayer::RoomOptions;
+using multiplayer::Transport;
+
+constexpr std::chrono::seconds kHelloTimeout{4};
+constexpr std::chrono::milliseconds kLaggardCheckInterval{250};
+
+std::unique_ptr<Transport> listenOn(const multiplayer::Endpoint& endpoint) {
+    const auto address = multiplayer::resolveHost(endpoint.host);
+    if (!address)
+        throw std::runtime_error("unknown host " + endpoint.host);
+    auto transport = Transport::listen(*address, endpoint.port);
+    if (!transport)
+        throw std::runtime_error("cannot listen on " + endpoint.toString());
+    return transport;
+}
+
+} // namespace
+
+Server::Relay::Relay(const multiplayer::Endpoint& endpoint, Log log)
+    : m_log(std::move(log)), m_transport(listenOn(endpoint)), m_endpoint{endpoint.host, m_transport->port()} {
+    m_log("listening on " + m_endpoint.toString());
+}
+
+Server::Relay::~Relay() {
+    for (const auto& [link, player] : m_players)
+        m_transport->abort(link, Error::ServerStopped);
+    m_log("stopped");
+}
+
+void Server::Relay::poll(std::chrono::milliseconds wait) {
+    m_transport->poll(*this, wait);
+    dropLaggards();
+}
+
+void Server::Relay::linkOpened(LinkId link) {
+    m_players.emplace(link, Player{link});
+}
+
+void Server::Relay::packetReceived(LinkId link, multiplayer::ByteView packet) {
+    const auto found = m_players.find(link);
+    if (found == m_players.end())
+        return;
+    if (const Error fault = serve(found->second, packet); fault != Error::None)
+        drop(link, fault);
+}
+
+void Server::Relay::linkClosed(LinkId link, Error) {
+    const auto found = m_players.find(link);
+    if (found == m_players.end())
+        return;
+    if (found->second.room)
+        leaveRoom(found->second);
+    m_players.erase(found);
+}
+
+Error Server::Relay::serve(Player& player, multiplayer::ByteView packet) {
+    if (!player.rate.take())
+        return Error::TooFast;
+    const auto message = wire::decode(packet);
+    if (!message)
+        return Error::InvalidMessage;
+    return std::visit([&](const auto& body) { return handle(player, body); }, *message);
+}
+
+Error Server::Relay::handle(Player& player, const wire::Hello& hello) {
+    if (player.application)
+        return Error::InvalidMessage;
+    if (hello.protocol != wire::kProtocolVersion)
+        return Error::WrongProtocol;
+    player.application = Application{hello.appId, hello.appVersion};
+    player.name = fmt::format("{} ({})", hello.userName, hello.userId);
+    send(player, wire::Welcome{});
+    return Error::None;
+}
+
+Error Server::Relay::handle(Player& player, const wire::JoinOrCreate& request) {
+    if (!player.maySearch())
+        return Error::InvalidMessage;
+    const auto suits = [&](const RoomOptions& options) { return options == request.options; };
+    Room* waiting = m_rooms.findWaiting(*player.application, suits);
+    enterRoom(player, waiting ? *waiting : m_rooms.open(*player.application, request.options));
+    return Error::None;
+}
+
+Error Server::Relay::handle(Player& player, const wire::JoinFiltered& request) {
+    if (!player.maySearch())
+        return Error::InvalidMessage;
+    const auto suits = [&](const RoomOptions& options) {
+        return options.lobby == request.lobby && request.filter.accepts(options);
+    };
+    if (Room* waiting = m_rooms.findWaiting(*player.application, suits))
+        enterRoom(player, *waiting);
+    else
+        send(player, wire::NoMatch{});
+    return Error::None;
+}
+
+Error Server::Relay::handle(Player& player, const wire::Event& event) {
+    if (!player.room)
+        return Error::InvalidMessage;
+    sendToOthers(player, event);
+    return Error::None;
+}
+
+Error Server::Relay::handle(Player& player, const wire::Leave&) {
+    if (!player.room)
+        return Error::InvalidMessage;
+    leaveRoom(player);
+    send(player, wire::Left{});
+    return Error::None;
+}
+
+void Server::Relay::enterRoom(Player& player, Room& room) {
+    m_rooms.seat(room, player.link);
+    player.room = &room;
+
+    const wire::PlayerJoined notice{static_cast<std::uint8_t>(room.players.size())};
+    send(player, notice);
+    sendToOthers(player, notice);
+    if (!m_rooms.isWaiting(room))
+        m_log(fmt::format("room {}: {} meets {}", room.number, m_players.at(room.players.front()).name, player.name));
+}
+
+void Server::Relay::leaveRoom(Player& player) {
+    if (m_rooms.isWaiting(*player.room))
+        m_log(fmt::format("room {}: {} met nobody", player.room->number, player.name));
+    sendToOthers(player, wire::PlayerLeft{});
+    m_rooms.unseat(*player.room, player.link);
+    player.room = nullptr;
+}
+
+// The caller may be walking the player's room, so a stalled player is only marked here.
+void Server::Relay::send(Player& player, const wire::Message& message) {
+    if (!player.stalled)
+        player.stalled = !m_transport->send(player.link, wire::encode(message).value());
+}
+
+void Server::Relay::sendToOthers(const Player& sender, const wire::Message& message) {
+    for (const LinkId link : sender.room->players) {
+        if (link != sender.link)
+            send(m_players.at(link), message);
+    }
+}
+
+void Server::Relay::drop(LinkId link, Error reason) {
+    m_log(fmt::format("dropped {}: {}", m_players.at(link).name, describe(reason)));
+    m_transport->abort(link, reason);
+    linkClosed(link, reason);
+}
+
+void Server::Relay::dropLaggards() {
+    const auto now = Clock::now();
+    if (now < m_nextLaggardCheck)
+        return;
+    m_nextLaggardCheck = now + kLaggardCheckInterval;
+
+    std::vector<LinkId> laggards;
+    for (const auto& [link, player] : m_players) {
+        if (player.stalled || (!player.application && now - player.arrivedAt > kHelloTimeout))
+            laggards.push_back(link);
+    }
+    for (const LinkId link : laggards)
+        drop(link, Error::TooSlow);
+}
+
+} // namespace rooms
