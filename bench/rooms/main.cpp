@@ -1,0 +1,192 @@
+// Holds many matches at once on one korvane-rooms process and checks every frame that it relays.
+
+#include "RoomsProcess.h"
+#include "multiplayer/Client.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <fstream>
+
+using namespace multiplayer;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFramesPerSecond = 5;
+constexpr Clock::duration kFrameInterval = Clock::duration(1s) / kFramesPerSecond;
+constexpr auto kMeetTimeout = 30s;
+constexpr auto kDrainTimeout = 5s;
+constexpr std::size_t kArrivalsPerSweep = 50;
+
+struct Frame {
+    std::uint32_t sender = 0;
+    std::uint32_t sequence = 0;
+    Clock::rep sentAt = 0;
+};
+
+struct Tally {
+    std::size_t matched = 0;
+    std::size_t sent = 0;
+    std::size_t misdelivered = 0;
+    std::size_t brokenOff = 0;
+    /// One for each frame that reached the right player in the right order.
+    std::vector<Clock::duration> delays;
+};
+
+/// Bots 2n and 2n + 1 share a room key, so each knows whose frames it must get.
+class Bot final : private Listener {
+public:
+    Bot(std::uint32_t id, const Endpoint& server, Tally& tally) : m_id(id), m_tally(tally) {
+        m_client.connect({server, std::to_string(id), "bot"});
+    }
+
+    void play(Clock::time_point firstFrame, std::uint32_t frameCount) {
+        m_firstFrame = firstFrame;
+        m_frameCount = frameCount;
+    }
+
+    void service() {
+        m_client.service();
+        const auto now = Clock::now();
+        if (m_sent < m_frameCount && now >= m_firstFrame + m_sent * kFrameInterval) {
+            const Frame frame{m_id, m_sent++, now.time_since_epoch().count()};
+            m_tally.sent += m_client.opRaiseEvent(0, {reinterpret_cast<const std::uint8_t*>(&frame), sizeof frame});
+        }
+    }
+
+private:
+    void connectReturn(Error) override { m_client.opCreateRoom({"bench", {{"match", m_id / 2}}}); }
+    void joinRoomEventAction(int playerCount) override { m_tally.matched += playerCount == kRoomSize; }
+    void leaveRoomEventAction() override { ++m_tally.brokenOff; }
+    void disconnectReturn() override { ++m_tally.brokenOff; }
+
+    void customEventAction(std::uint8_t, ByteView payload) override {
+        Frame frame;
+        std::memcpy(&frame, payload.data(), std::min(payload.size(), sizeof frame));
+        if (payload.size() != sizeof frame || frame.sender != (m_id ^ 1) || frame.sequence != m_received++)
+            ++m_tally.misdelivered;
+        else
+            m_tally.delays.push_back(Clock::now().time_since_epoch() - Clock::duration(frame.sentAt));
+    }
+
+    std::uint32_t m_id;
+    Tally& m_tally;
+    Client m_client{*this, "bench", "1"};
+    Clock::time_point m_firstFrame;
+    std::uint32_t m_frameCount = 0;
+    std::uint32_t m_sent = 0;
+    std::uint32_t m_received = 0;
+};
+
+void sweep(std::deque<Bot>& bots) {
+    for (Bot& bot : bots)
+        bot.service();
+}
+
+void meet(std::deque<Bot>& bots, std::size_t count, const Endpoint& server, Tally& tally) {
+    const auto deadline = Clock::now() + kMeetTimeout;
+    while (tally.matched < count && Clock::now() < deadline) {
+        for (std::size_t i = 0; i < kArrivalsPerSweep && bots.size() < count; ++i)
+            bots.emplace_back(bots.size(), server, tally);
+        sweep(bots);
+    }
+}
+
+/// Returns the mean time of a sweep over all bots.
+Clock::duration play(std::deque<Bot>& bots, std::uint32_t frameCount, const Tally& tally) {
+    const auto start = Clock::now();
+    const int count = static_cast<int>(bots.size());
+    for (int i = 0; i < count; ++i)
+        bots[i].play(start + kFrameInterval * i / count, frameCount);
+
+    const auto deadline = start + frameCount * kFrameInterval + kDrainTimeout;
+    int sweeps = 0;
+    do {
+        sweep(bots);
+        ++sweeps;
+    } while (tally.delays.size() < bots.size() * frameCount && Clock::now() < deadline);
+    return (Clock::now() - start) / sweeps;
+}
+
+double inMilliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+void printDelays(std::vector<Clock::duration> delays, Clock::duration sweepTime) {
+    if (delays.empty())
+        return;
+    std::ranges::sort(delays);
+    const auto percentile = [&](int rank) { return inMilliseconds(delays[(delays.size() - 1) * rank / 100]); };
+    fmt::print("relay delay    p50 {:.1f} ms, p99 {:.1f} ms, max {:.1f} ms\n", percentile(50), percentile(99),
+               percentile(100));
+    fmt::print("               (client to client; includes the wait for the receiver's turn, every {:.1f} ms)\n",
+               inMilliseconds(sweepTime));
+}
+
+double peakMebibytes(pid_t pid) {
+    std::ifstream status(fmt::format("/proc/{}/status", pid));
+    double kibibytes = 0;
+    for (std::string word; status >> word;) {
+        if (word == "VmHWM:" && status >> kibibytes)
+            return kibibytes / 1024;
+    }
+    throw std::runtime_error("cannot read the server's memory");
+}
+
+// Every bot has a socket of its own.
+void raiseFileLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+bool run(std::size_t matches, std::uint32_t seconds) {
+    raiseFileLimit();
+    RoomsProcess server;
+    Tally tally;
+    std::deque<Bot> bots;
+    const std::size_t botCount = matches * kRoomSize;
+    const std::uint32_t frameCount = seconds * kFramesPerSecond;
+    const std::size_t due = botCount * frameCount;
+    tally.delays.reserve(due);
+
+    meet(bots, botCount, server.endpoint(), tally);
+    const auto sweepTime = play(bots, frameCount, tally);
+
+    const std::size_t lost = due - tally.delays.size();
+    fmt::print("matches        {} of {} for {} s, {} players cut off\n", tally.matched / kRoomSize, matches, seconds,
+               tally.brokenOff);
+    fmt::print("frames         {} sent, {} lost, {} misdelivered\n", tally.sent, lost, tally.misdelivered);
+    printDelays(tally.delays, sweepTime);
+    fmt::print("server memory  {:.1f} MiB at most\n", peakMebibytes(server.pid()));
+    return lost == 0 && tally.misdelivered == 0 && tally.brokenOff == 0 && server.stop(SIGTERM) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::size_t matches = 1000;
+    std::uint32_t seconds = 10;
+
+    CLI::App app("Measures the match server at five frames a second each way, on loopback.");
+    app.add_option("--matches", matches, "Matches held at once")->check(CLI::Range(1, 2000))->capture_default_str();
+    app.add_option("--seconds", seconds, "How long they play")->check(CLI::Range(1, 600))->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        return run(matches, seconds) ? EXIT_SUCCESS : EXIT_FAILURE;
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "korvane-bench-rooms: {}\n", error.what());
+        return EXIT_FAILURE;
+    }
+}
