@@ -45,9 +45,10 @@ Board Composer::unique(int number, const std::function<Board(Random&)>& compose)
 
 Board Composer::leadFigure(int number, int height, Random& random) const {
     // A family that keeps repeating itself gives way to one further round the table.
-    constexpr int kAttemptsPerFamily = 12, kStride = 7;
-    const int family = number + (static_cast<int>(m_set) - 1 + m_attempt / kAttemptsPerFamily) * kStride;
-    return drawFigure(family, {m_width, height}, random);
+    constexpr int kAttemptsPerFamily = 12, kStride = 37;
+    constexpr int kOffsetPerSet = 44;
+    const int offset = (static_cast<int>(m_set) - 1) * kOffsetPerSet + m_attempt / kAttemptsPerFamily * kStride;
+    return drawFigure(number + offset, {m_width, height}, random);
 }
 
 Board Composer::opener(int number) const {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Everything that decides how hard the levels are. Changing a load or a ball count changes only durabilities; changing
-// the rows or the debuts deals other layouts as well.
+// the rows, the rhythm or the debuts deals other layouts as well.
 
 #include "Board.h"
 
@@ -39,8 +39,8 @@ namespace turn {
 
 // A ball sent straight at a brick lands one hit in a volley, a fair shot three or four, a trapped ball ten or more.
 inline constexpr Milestone kCurve[] = {
-    {1, {30, 35, 5}},     {5, {35, 70, 5}},      {20, {45, 110, 7}},     {60, {50, 145, 11}},
-    {200, {60, 185, 14}}, {1000, {75, 240, 18}}, {9000, {100, 290, 22}},
+    {1, {40, 42, 5}},     {5, {50, 85, 5}},      {20, {55, 120, 7}},     {60, {60, 150, 11}},
+    {200, {65, 185, 14}}, {1000, {80, 240, 18}}, {9000, {100, 290, 22}},
 };
 
 inline constexpr Debut kDebuts[] = {
@@ -63,9 +63,10 @@ inline constexpr int kHundredBallHits = 900;
 namespace live {
 
 // A ball makes nearly three trips in the four seconds between descents, and lands a hit or two on each.
+// The first three stages are only a few rows high up, and would be over in moments at a lighter load.
 inline constexpr Milestone kCurve[] = {
-    {1, {50, 45, 4}},     {4, {50, 70, 10}},     {23, {50, 110, 13}},    {60, {55, 145, 16}},
-    {200, {60, 185, 20}}, {1000, {80, 230, 25}}, {5000, {100, 270, 30}},
+    {1, {60, 200, 4}},   {3, {65, 170, 4}},     {4, {70, 100, 12}},     {23, {80, 125, 15}},
+    {60, {90, 150, 17}}, {200, {100, 185, 20}}, {1000, {120, 230, 25}}, {5000, {150, 270, 30}},
 };
 
 // Up to stage 23 these follow the tips that the game shows.

@@ -250,21 +250,23 @@ Board icicles(Frame frame, Random& random) {
 
 using Family = Board (*)(Frame, Random&);
 
-// A new family needs a line here and nothing else. One listed twice comes twice as often.
+// A new family needs an entry here and nothing else. Neighbours in the table should look unlike each other.
 constexpr Family kFamilies[] = {
-    diamond,   pillars,  drawPicture, funnel,      chequers, cup,   drawPicture, pyramid,
-    corridors, vase,     drawPicture, pocket,      chevrons, arch,  ornaments,   drawPicture,
-    butterfly, fortress, waves,       drawPicture, windows,  ramps, icicles,
+    pillars, butterfly, fortress, diamond,  corridors, funnel, chequers, cup,   pyramid,
+    pocket,  vase,      arch,     chevrons, ornaments, waves,  windows,  ramps, icicles,
 };
+
+constexpr int kPictureInterval = 4;
 
 } // namespace
 
-Board drawFigure(int family, Frame frame, Random& random) {
-    const Family draw = kFamilies[family % std::size(kFamilies)];
-    Board figure = draw(frame, random);
+Board drawFigure(int number, Frame frame, Random& random) {
+    const int picturesSoFar = number / kPictureInterval;
+    if (number % kPictureInterval == 0)
+        return drawPicture(picturesSoFar, frame, random);
+    Board figure = kFamilies[(number - picturesSoFar) % std::size(kFamilies)](frame, random);
     figure.trim();
-    if (draw != drawPicture)
-        shade(figure, random);
+    shade(figure, random);
     return figure;
 }
 

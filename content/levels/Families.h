@@ -14,12 +14,12 @@ struct Frame {
     int bottom() const { return height - 1; }
 };
 
-// Draws a figure as wide as the frame and about as high, with the strengths of its bricks. Any number names a family;
-// consecutive numbers name families that look unlike each other, and all of them come round in turn.
-Board drawFigure(int family, Frame frame, Random& random);
+// Draws a figure as wide as the frame and about as high, with the strengths of its bricks. Consecutive numbers go
+// through all the families and pictures in turn.
+Board drawFigure(int number, Frame frame, Random& random);
 
-// One of the hand-drawn pictures, which have their own heights and strengths.
-Board drawPicture(Frame frame, Random& random);
+// One of the hand-drawn pictures, which have their own heights and strengths. Any number names one.
+Board drawPicture(int number, Frame frame, Random& random);
 
 // Gives the bricks strengths that run through the colours in a pattern.
 void shade(Board& figure, Random& random);

@@ -17,6 +17,7 @@ constexpr int kStageCount = 5000;
 constexpr int kColumns = 11;
 // A map's last row starts on row 1; this is the highest row that a ball can reach.
 constexpr int kTopRow = 13;
+constexpr int kRowsOfSmallFigure = 5;
 
 // A brick scores ten times its row, and three stars take 95 for each brick. The rest is a margin.
 constexpr int kScorePerRow = 10;
@@ -129,6 +130,8 @@ Board composeMap(const Composer& composer, int stage, Twist twist, int rows, Ran
     } else {
         map = composer.leadFigure(stage, random.between(5, 6), random);
         decorate(map);
+        // A lone figure reaches too far down to score three stars, so another always follows it.
+        rows = std::max(rows, map.height() + kRowsOfSmallFigure);
     }
     const int clearance = std::max(kTopObstacleRow, kTopRow - map.height());
     composer.stackFigures(map, rows, random, decorate);

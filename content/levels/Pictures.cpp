@@ -5,13 +5,6 @@ namespace {
 
 // At most 9 by 7, so that each fits both games and is seen whole when a stage starts. Board::fromArt has the legend.
 constexpr std::string_view kPictures[] = {
-    // heart
-    "J#L.J#L/"
-    "#@@#@@#/"
-    "#@@@@@#/"
-    "7#@@@#F/"
-    ".7#@#F./"
-    "..7#F..",
     // house
     "...J#L.../"
     "..J###L../"
@@ -20,6 +13,13 @@ constexpr std::string_view kPictures[] = {
     ".o@ooo@o./"
     ".ooo.ooo./"
     ".ooo.ooo.",
+    // heart
+    "J#L.J#L/"
+    "#@@#@@#/"
+    "#@@@@@#/"
+    "7#@@@#F/"
+    ".7#@#F./"
+    "..7#F..",
     // fir tree
     "..J#L../"
     ".J#o#L./"
@@ -293,8 +293,8 @@ void recolour(Board& picture, Random& random) {
 
 } // namespace
 
-Board drawPicture(Frame frame, Random& random) {
-    Board picture = Board::fromArt(random.pick(kPictures));
+Board drawPicture(int number, Frame frame, Random& random) {
+    Board picture = Board::fromArt(kPictures[number % std::size(kPictures)]);
     recolour(picture, random);
     return (random.chance(50) ? picture.mirrored() : picture).centredIn(frame.width);
 }
