@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/PropertyList.h"
+
+#include <string>
+#include <string_view>
+
+// Names, reading and writing of the files in the writable folder. Every write replaces its file atomically.
+namespace save {
+
+constexpr const char* kGameFile = "savedGameData.txt";
+constexpr const char* kEtcFile = "etcGameData.txt";
+constexpr const char* kFlagFile = "issavedGameData.txt";
+constexpr const char* kStageFile = "mapcleardata_1.txt";
+constexpr const char* kNonstopFile = "mapcleardata_2.txt";
+constexpr const char* kAccountFile = "261606000b153206.txt";
+constexpr const char* kCloudDateFile = "5750465dv2.txt";
+
+// The snapshot that holds kCloudDateFile.
+constexpr const char* kCloudDateSnapshot = "50405147v2";
+
+// How many characters of the account id a file name carries.
+constexpr std::size_t kShortAccountPiece = 8;
+constexpr std::size_t kWholeAccountPiece = 200; // as much as a file name has room for
+
+// Inserts the start of the account id before the path's ".txt". Separators and control characters become '_', so no
+// id can lead out of the folder.
+std::string withAccount(const std::string& path, std::string_view accountId,
+                        std::size_t pieceLength = kShortAccountPiece);
+
+// Sets the keys and keeps the file's others. A file that does not parse is first moved aside, to its name plus
+// ".damaged". A missing one starts from `fallbackPath`, if there is such a file.
+bool updateDictionary(const std::string& path, const engine::Dictionary& changes, const std::string& fallbackPath = {});
+
+// Logs a failure.
+bool writeText(const std::string& path, std::string_view text);
+
+} // namespace save

@@ -1,0 +1,258 @@
+#pragma once
+
+#include "core/GameTypes.h"
+#include "core/Manager.h"
+#include "core/loadMapDataStack.h"
+#include "core/mapRuleInfo.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class TextTable;
+}
+
+// The player's state and the choices of the current play. Screens change the fields directly and persist them with
+// gameData_Save.
+class hGameControl : public Manager<hGameControl> {
+public:
+    static constexpr int kStartRubies = 300;
+    static constexpr int kStartItems = 3;
+    static constexpr int kNeverPlayed = -1; // of m_nReviewCount
+
+    hGameControl();
+    bool init() override;
+
+    bool isVipActive() const { return m_nVipState == eVipState_Active || m_nVipState == eVipState_Renewed; }
+    // Changes the rubies by the amount, which may be negative, and saves them.
+    void addRuby(int amount);
+
+    // ---- Maps and stage records. Stages count from 1.
+
+    int getMaxStage(_tabKind tab);
+    // Fills m_pMapBlockArray.
+    void loadMapData(int map, _gameKind kind = eGameKind_None);
+    // Nothing when the rule table is missing, or has neither the stage's line nor the fallback line.
+    std::optional<mapRuleInfo> loadStageLv(int stage, _gameKind kind);
+
+    int getNowPlayStage(_tabKind tab) const;
+    int getNowStageStar(_tabKind tab) const;
+    // The stars; 0 for the open stage and -1 beyond it.
+    int getStageState(int stage, _tabKind tab) const;
+    int getTotalStar(_tabKind tab) const;
+
+    void loadStageClearInfo(_tabKind tab);
+    void saveStageClearInfo(int stage, int stars, _tabKind tab);
+    void saveStageClearInfo_Now(int stars, _tabKind tab) { saveStageClearInfo(m_nStage, stars, tab); }
+
+    // ---- Days. The device clock decides the day, the time server whether that clock can be trusted.
+
+    void checkTimeServer();
+    // The daily quests still wait for the server's day, and no query is under way.
+    bool isTimeServerCheck() const;
+    // The server has answered and the device clock is less than five minutes off.
+    bool isClockTrusted() const;
+    // The stored day is earlier than the device's.
+    bool getCheckToday() const;
+    void setTodayChangeDate(_checkToday change);
+    void checkAbusing_ClientInfo(_checkToday change);
+    void checkAbusing_TimeSeverInfo(_checkToday change);
+    void setToday() {}
+
+    // Any index but 0 to 2 asks for all three.
+    bool isMissionClear(int index) const;
+    void setMissionClear(int index);
+
+    // ---- Quests.
+
+    void initQuestInfo(bool withMain);
+    void setQuestClear(tQuestTabKind tab, int index, int amount);
+    // Marks the reward as taken. The caller pays it.
+    void getQuestRewardInfo(tQuestTabKind tab, int index);
+    bool isGetQuestReward() const;
+
+    // ---- Balls. A kind outside the catalogue stands for the default ball.
+
+    std::string getBallName(int kind, int variant) const;
+    std::string getBallGlowName(int kind, int variant) const;
+    int getBallSize(int kind) const;
+    int getNowBallSize() const { return getBallSize(m_nBallKind); }
+    int getBallPrice(int kind) const;
+    _ballState getHaveGotBallState(int kind) const;
+    // The real-time game's shape code for the ball in use.
+    int getNonStopBall() const;
+
+    // ---- Texts, in the current language.
+
+    // Null for an id without a table.
+    const char* getNationWord(_nationWord id) const;
+    std::string getLocalizingName15(_nationWord id);
+
+    // ---- The review prompt, ads and deferred actions.
+
+    void checkFullAdCount_Add();
+    bool isReviewLayer() const;
+    bool isFullAd() const;
+    void viewFullAd();
+    void setAdjustEvent(_adJustEvent kind, int value);
+    // Adds one to a running count and saves the counts.
+    void countAccrue(_accrueKind kind);
+
+    void rewardCallbackList(int index);
+    void destroyRewardCallbackList() { m_vecRewardCallback.clear(); }
+    void pausePopupCallback();
+
+    // ---- Save files.
+
+    // Writes one value at once. Kinds that hold a list or a text take their fields and ignore `value`.
+    void gameData_Save(_saveGameDataKind kind, int value = 0, float unused = 0);
+    void gameData_Load();
+    void savedGame_Load();
+    void savedGame_Save(bool saved);
+
+    void loadUserNameData();
+    void saveUserNameData(const std::string& accountId, bool reload);
+
+    // ---- The cloud.
+
+    void setGPGstep(_gpgProcessStep step) { m_nGpgStep = step; }
+    _gpgProcessStep getGPGstep() const { return m_nGpgStep; }
+    void setCloudPath();
+    // Asks for an upload when the sync is done. True only when the clock is not trusted and no toast was asked for.
+    bool cloudSavedGame(bool toast);
+    void cloudLoadGame();
+    // Acts on the Java side's integer message 'r'.
+    void receiveCloudResult(int result, int value2, int value3);
+    void saveCloudDate(bool stamp);
+    void compareSaveDate();
+    void firstCloudConnent();
+    void gpgCompareStep(_gpgCompareStep step);
+    void saveMigrationClient();
+
+    // ---- Overlays of the sync, on the running scene.
+
+    void viewLodingLayer(bool show);
+    void viewRestartLayer(bool show);
+    void viewCompulsionUpdateLayer();
+    void gameExit() { viewCompulsionUpdateLayer(); }
+    bool isviewviewLodingLayer() const;
+    // The wait overlay or the restart popup is up.
+    bool isLoadingLayer() const;
+    bool isCompulsionUpdateLayer() const;
+
+    // ---- The current play.
+
+    _gameKind m_nGameKind = eGameKind_None;
+    int m_nStage = 1;
+    int m_nContinueCount = 0;
+    int m_nStartTurn = 0;
+    int m_nGetItemKind = 0; // the result screen's bonus: 0 and 2 rubies, 1 item 1, 3 item 2
+    bool m_bLastStageClear = true;
+    bool m_bDebugMode = false;
+    bool m_bInputLock = false; // while an overlay of the sync is up
+    engine::Vec2 m_vScale{1, 1};
+    std::vector<loadMapDataStack> m_pMapBlockArray; // row by row from the top, nine cells a row
+    std::vector<int> m_pUIEventArray;               // of _uiEvent
+    std::vector<std::function<void()>> m_vecRewardCallback;
+    std::vector<std::function<void()>> m_vecPauseCallback;
+
+    // ---- What the player has.
+
+    int m_nRuby = kStartRubies;
+    int m_nItemNum1 = kStartItems; // thunder
+    int m_nItemNum2 = kStartItems; // extra balls
+    int m_nBallKind = kDefaultBallKind;
+    std::vector<int> m_pGotBallArray;
+    int m_nBonusPoint = 0;
+    int m_nClassicBestScore = 0;
+    // The stars of each stage of eTab_Stage and eTab_Nonstop, then a 0 for the open stage while there is one.
+    std::array<std::vector<int>, 2> m_pStageClearArray{{{0}, {0}}};
+    std::array<int, 2> m_nMaxStage{17000, 0}; // 0: not counted yet
+    std::vector<bool> m_pAchievementArray = std::vector<bool>(5);
+    bool m_bNonstopOpen = false;
+    bool m_bTodayTabUnlocked = false;
+    bool m_bNoAds = false;
+    int m_nVipState = eVipState_None;
+    bool m_bVipOfferFlag = false;
+
+    // ---- Options and counters.
+
+    _tabKind m_nTabKind = eTab_Stage;
+    int m_nSkin = 0;
+    int m_nTempBonusBallMode = 1;  // 1: the bonus balls of a multi-row descent leave with the volley
+    int m_nTempBonusBallRate = 80; // percent of the ball count
+    bool m_bAgree = false;
+    int m_nReviewCount = kNeverPlayed;
+    int m_nUserState = 1;                 // 1: the review counter is still of the older scale
+    std::array<int, 4> m_arrAccrueInfo{}; // by _accrueKind
+    std::string m_pUserID;
+
+    // ---- Daily content. Days are six digits, YYMMDD; times are seconds.
+
+    std::int64_t m_nTimeSkew = kUnknownTimeSkew;
+    _timeServerState m_nTimeServerState = eTimeServer_NotSent;
+    std::int64_t m_nBackgroundTime = 0;
+    std::int64_t m_nRewardTime = 0;
+    std::string m_pSaveDay;                  // of the today missions
+    std::string m_pQuestDay;                 // of the daily quests
+    std::array<int, 2> m_nTodayBonusCount{}; // the daily event: the day last paid, and its place on the track
+    std::array<tTodayMission, kTodayMissionCount> m_arrTodayMission;
+    int m_nTodayMissionBestScore = 0;
+    bool m_bTodayMissionNew = true;
+    std::array<tQuestInfo, kQuestCount> m_arrTodayQuest;
+    std::array<tQuestInfo, kQuestCount> m_arrMainQuest;
+    std::array<int, kLevelledQuestCount> m_nMainQuestLevel{};
+
+    // ---- Files and the cloud.
+
+    std::string m_strWritablePath;
+    std::string m_strAccountId; // goes into paths only through save::withAccount
+    bool m_bSavedGame = false;
+    _gpgProcessStep m_nGpgStep = eGpgStep_Start;
+    bool m_bCloudBusy = false; // a transfer is outstanding
+    bool m_bCloudUploadPending = false;
+    bool m_bCloudReloadPending = false;
+    const int m_nDataVersion = 2; // of this build's saves
+    int m_nClientVer = 1;
+    int m_nCloudVer = 1;
+    std::int64_t m_nClientDate = 0;
+    std::int64_t m_nCloudDate = 0;
+
+private:
+    // The text form of the persisted fields.
+    friend class SaveValues;
+
+    ~hGameControl() override;
+
+    const std::vector<int>& stageRecords(_tabKind tab) const;
+    void reportFirstClear(int stage);
+
+    void receiveServerTime(std::int64_t serverTime);
+    void pickTodayMissions();
+    void moveQuestDay(int day);
+    void applyMainQuestLevels();
+
+    std::string accountPath(const char* file) const;
+    // The account's file, or the plain-named one while the account has none.
+    std::string pathToLoad(const char* file) const;
+    void etcGameData_Save(_saveGameDataKind kind, int value, float unused);
+    void savedGameData_Save(_saveGameDataKind kind, int value, float unused);
+    void savedGameData_Load();
+    void etcGameData_Load();
+    void reSavedGameData();
+    void resetGameData_Cloud();
+    void resetGameData_Etc();
+    void provideBallAndUserId();
+    void rePathSaveAll(bool reload);
+    void reloadSaveFiles();
+
+    void startDownload();
+    void endFailedTransfer();
+    void destroyLodingLayer(float seconds);
+
+    std::unique_ptr<engine::TextTable> m_pQuestTextManager;
+};

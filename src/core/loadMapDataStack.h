@@ -1,0 +1,11 @@
+#pragma once
+
+// One cell of a map, as the file gives it: neither value is checked.
+struct loadMapDataStack {
+    static loadMapDataStack createwithMapData(int kind, int durability) { return {kind, durability}; }
+
+    int m_nBlockKind = 0;  // a _blockKind
+    int m_nDurability = 0; // 0: derived from the game's mapRuleInfo
+
+    bool operator==(const loadMapDataStack&) const = default;
+};
