@@ -1,0 +1,7 @@
+#pragma once
+
+class AgreeManager {
+public:
+    static AgreeManager* getInstance();
+    bool is_AgreeSceneView();
+};

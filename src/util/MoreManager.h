@@ -1,0 +1,7 @@
+#pragma once
+
+class MoreManager {
+public:
+    static MoreManager* getInstance();
+    bool isMoreViewOk();
+};
