@@ -43,13 +43,14 @@ protected:
 
 private:
     void setPressed(bool pressed);
-    void endTouch(bool click);
+    bool beginTouch(const Touch& touch);
+    void endTouch(const Touch& touch, bool click);
 
     std::function<void(Button*)> m_fnClick;
     float m_fZoomScale = 0.1f;
     bool m_bEnabled = true;
     bool m_bPressed = false;
-    bool m_bTracking = false;
+    int m_nFinger = kNoFinger;
 };
 
 } // namespace engine

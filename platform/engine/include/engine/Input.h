@@ -10,6 +10,8 @@ namespace engine {
 
 class Node;
 
+constexpr int kNoFinger = -1;
+
 // One finger, in design pixels of the window.
 struct Touch {
     int id = 0;
@@ -52,6 +54,9 @@ public:
 
     // The button (or other taker) that a tap at this point would reach; changes nothing.
     static Node* hitTest(Node& scene, Vec2 location);
+    // Whether a press that `taker` is holding may still count when the finger lifts: the taker is still shown, and no
+    // popup has come to lie over it meanwhile.
+    static bool stillReaches(Node& taker, Vec2 location);
 
 private:
     struct Finger {
@@ -59,6 +64,8 @@ private:
         std::vector<WeakRef<Node>> takers;
     };
 
+    static void collectTouchable(Node& node, Vec2 location, RefVector<Node>& topmostFirst);
+    static void collectKeyed(Node& node, RefVector<Node>& nodes);
     void beginTouch(Node& scene, int id, Vec2 location);
     static void tellTakers(const Finger& finger, TouchPhase phase);
 

@@ -70,7 +70,7 @@ private:
 
     RefPtr<MenuItem> m_pSelectedItem;
     bool m_bEnabled = true;
-    bool m_bTracking = false;
+    int m_nFinger = kNoFinger;
 };
 
 } // namespace engine

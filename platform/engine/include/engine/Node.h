@@ -190,7 +190,7 @@ private:
     void attach(Node* child);
     void sortChildren();
     void stopSubtree();
-    void forEachChild(void (Node::*method)());
+    void forEachChild(bool Node::*state, void (Node::*method)());
     void startTimer(const TimerKey& key, std::function<void(float)> function, float interval, bool repeats);
     Timer* findTimer(const TimerKey& key) const;
     void stopAction(RunningAction& action);

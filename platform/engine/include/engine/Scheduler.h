@@ -34,6 +34,8 @@ struct Timer;
 class Scheduler {
 public:
     void tick(float seconds);
+    // Frees the stopped actions and timers, as the end of a tick does.
+    void dropStopped();
 
     // Multiplies the time that every action and timer sees.
     void setTimeScale(float scale) { m_fTimeScale = scale; }

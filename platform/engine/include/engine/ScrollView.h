@@ -43,7 +43,7 @@ private:
     float m_fVelocity = 0; // design pixels a second
     float m_fDraggedThisFrame = 0;
     bool m_bBounceable = true;
-    bool m_bDragging = false;
+    int m_nFinger = kNoFinger;
 };
 
 } // namespace engine
