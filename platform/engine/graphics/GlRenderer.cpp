@@ -1,0 +1,259 @@
+#include "graphics/GlRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace engine {
+namespace {
+
+// As many as 16-bit indices reach.
+constexpr std::size_t kMaxBatchQuads = 65536 / 4;
+// Square design pixels from which a cheaper way to fill a quad is worth a draw call of its own.
+constexpr float kLargeArea = 200 * 200;
+// The values of an 8-bit stencil but 0.
+constexpr int kStencilValues = 255;
+
+Rect boundsOf(std::span<const Vertex, 4> quad) {
+    const auto [left, right] =
+        std::minmax({quad[0].position.x, quad[1].position.x, quad[2].position.x, quad[3].position.x});
+    const auto [bottom, top] =
+        std::minmax({quad[0].position.y, quad[1].position.y, quad[2].position.y, quad[3].position.y});
+    return {left, bottom, right - left, top - bottom};
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float left = std::max(a.x, b.x);
+    const float bottom = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width);
+    const float top = std::min(a.y + a.height, b.y + b.height);
+    return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
+}
+
+bool isUpright(std::span<const Vertex, 4> quad) {
+    return quad[0].position.y == quad[1].position.y && quad[1].position.x == quad[2].position.x &&
+           quad[2].position.y == quad[3].position.y && quad[3].position.x == quad[0].position.x;
+}
+
+bool hasAlpha(std::span<const Vertex, 4> quad, int alpha) {
+    return std::ranges::all_of(quad, [alpha](const Vertex& vertex) { return vertex.color.a == alpha; });
+}
+
+// A premultiplied colour without alpha adds its light and hides nothing, so both blends need only one GL mode.
+Color4 premultiplied(Color4 color, Blend blend) {
+    const auto scaled = [&](int channel) { return static_cast<std::uint8_t>((channel * color.a + 127) / 255); };
+    return {scaled(color.r), scaled(color.g), scaled(color.b), blend == Blend::Additive ? std::uint8_t{0} : color.a};
+}
+
+void setCapability(GLenum capability, bool enabled) {
+    enabled ? glEnable(capability) : glDisable(capability);
+}
+
+void bindNewBuffer(GLenum target) {
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(target, buffer);
+}
+
+void uploadQuadIndices() {
+    std::vector<GLushort> indices;
+    indices.reserve(kMaxBatchQuads * 6);
+    for (std::size_t quad = 0; quad < kMaxBatchQuads; ++quad)
+        for (const int corner : {0, 1, 2, 0, 2, 3})
+            indices.push_back(static_cast<GLushort>(quad * 4 + corner));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, std::ssize(indices) * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
+}
+
+void pointAttributesAt(std::size_t firstVertex) {
+    const auto at = [&](std::size_t member) { return reinterpret_cast<void*>(firstVertex * sizeof(Vertex) + member); };
+    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, position)));
+    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, color)));
+    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, uv)));
+}
+
+} // namespace
+
+GlRenderer::GlRenderer() {
+    bindNewBuffer(GL_ARRAY_BUFFER);
+    bindNewBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    uploadQuadIndices();
+    for (const GLuint attribute : {kPositionAttribute, kColorAttribute, kTexCoordAttribute})
+        glEnableVertexAttribArray(attribute);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DITHER);
+}
+
+// ---- Collecting.
+
+void GlRenderer::beginFrame(const PixelRect& viewport, Size designSize) {
+    m_viewport = viewport;
+    m_designSize = designSize;
+    m_vecClips = {{0, 0, designSize.width, designSize.height}};
+    m_state = {.clip = viewport};
+}
+
+void GlRenderer::drawQuads(const Material& material, std::span<const Vertex> vertices) {
+    const Placement* placement = material.texture ? m_textures.place(*material.texture) : &m_textures.white();
+    if (!placement)
+        return;
+    for (; vertices.size() >= 4; vertices = vertices.subspan(4))
+        addQuad(material, *placement, vertices.first<4>());
+}
+
+void GlRenderer::addQuad(const Material& material, const Placement& placement, Quad quad) {
+    const Rect bounds = boundsOf(quad);
+    const Rect seen = intersection(bounds, m_vecClips.back());
+    const float area = seen.width * seen.height;
+    if (!(area > 0) || hasAlpha(quad, 0))
+        return;
+
+    State state = m_state;
+    state.sheet = placement.sheet.get();
+    state.shader = material.shader;
+    Blend blend = material.blend;
+    if (state.stencil == Stencil::Write) {
+        state.shader = GlPrograms::mask();
+        blend = Blend::Normal;
+    } else if (area >= kLargeArea && !material.shader) {
+        state.blend = !(placement.opaque && blend == Blend::Normal && hasAlpha(quad, 255));
+        if (!material.texture)
+            state.shader = GlPrograms::plainColor();
+        if (!state.blend && coversFrame(quad, bounds))
+            forgetFrame();
+    }
+
+    extendBatch(state, placement);
+    const Rect& part = placement.area;
+    for (const Vertex& vertex : quad)
+        m_vecVertices.push_back({vertex.position,
+                                 {part.x + vertex.uv.x * part.width, part.y + vertex.uv.y * part.height},
+                                 premultiplied(vertex.color, blend)});
+}
+
+bool GlRenderer::coversFrame(Quad quad, const Rect& bounds) const {
+    return m_state.stencil == Stencil::Off && m_state.clip == m_viewport && isUpright(quad) &&
+           bounds.contains({0, 0}) && bounds.contains(m_designSize.at(1, 1));
+}
+
+void GlRenderer::extendBatch(const State& state, const Placement& placement) {
+    if (m_vecBatches.empty() || m_vecBatches.back().state != state || m_vecBatches.back().quads == kMaxBatchQuads)
+        m_vecBatches.push_back({state, placement.sheet, m_vecVertices.size() / 4});
+    ++m_vecBatches.back().quads;
+}
+
+void GlRenderer::forgetFrame() {
+    m_vecVertices.clear();
+    m_vecBatches.clear();
+}
+
+void GlRenderer::pushClipRect(const Rect& rect) {
+    m_vecClips.push_back(intersection(rect, m_vecClips.back()));
+    m_state.clip = toPixels(m_vecClips.back());
+}
+
+void GlRenderer::popClipRect() {
+    m_vecClips.pop_back();
+    m_state.clip = toPixels(m_vecClips.back());
+}
+
+void GlRenderer::beginMask(float alphaThreshold) {
+    m_state.stencil = Stencil::Write;
+    m_state.alphaThreshold = alphaThreshold;
+    ++m_state.maskNumber;
+}
+
+void GlRenderer::beginMasked() {
+    m_state.stencil = Stencil::Test;
+}
+
+void GlRenderer::endMasked() {
+    m_state.stencil = Stencil::Off;
+}
+
+float GlRenderer::pixelScale() const {
+    return static_cast<float>(m_viewport.height) / m_designSize.height;
+}
+
+PixelRect GlRenderer::toPixels(const Rect& rect) const {
+    const auto column = [&](float x) {
+        return static_cast<int>(std::lround(x / m_designSize.width * m_viewport.width));
+    };
+    const auto row = [&](float y) {
+        return static_cast<int>(std::lround(y / m_designSize.height * m_viewport.height));
+    };
+    return {m_viewport.x + column(rect.x), m_viewport.y + row(rect.y), column(rect.x + rect.width) - column(rect.x),
+            row(rect.y + rect.height) - row(rect.y)};
+}
+
+// ---- Drawing.
+
+void GlRenderer::endFrame() {
+    clearSurface();
+    glViewport(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
+    glBufferData(GL_ARRAY_BUFFER, std::ssize(m_vecVertices) * sizeof(Vertex), m_vecVertices.data(), GL_STREAM_DRAW);
+    m_nStencilRound = -1;
+    for (const Batch& batch : m_vecBatches)
+        drawBatch(batch);
+    m_nDrawCalls = static_cast<int>(m_vecBatches.size());
+    forgetFrame();
+}
+
+void GlRenderer::clearSurface() const {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlRenderer::drawBatch(const Batch& batch) {
+    applyStencil(batch.state);
+    applyState(batch.state);
+    pointAttributesAt(batch.firstQuad * 4);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quads * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlRenderer::applyStencil(const State& state) {
+    setCapability(GL_STENCIL_TEST, state.stencil != Stencil::Off);
+    const bool writing = state.stencil == Stencil::Write;
+    glColorMask(!writing, !writing, !writing, !writing);
+    if (state.stencil == Stencil::Off)
+        return;
+
+    // Cleared for the frame's first mask, and again whenever the numbers have run out.
+    const int round = state.maskNumber / kStencilValues;
+    if (std::exchange(m_nStencilRound, round) != round) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
+    glStencilFunc(writing ? GL_ALWAYS : GL_EQUAL, state.maskNumber % kStencilValues + 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, writing ? GL_REPLACE : GL_KEEP);
+}
+
+void GlRenderer::applyState(const State& state) {
+    const float scaleX = 2 / m_designSize.width;
+    const float scaleY = 2 / m_designSize.height;
+    const GLfloat projection[] = {scaleX, 0, 0, 0, 0, scaleY, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+    const GlProgram& program = m_programs.get(state.shader);
+    glUseProgram(program.name);
+    glUniformMatrix4fv(program.projection, 1, GL_FALSE, projection);
+    glUniform1f(program.alphaThreshold, state.alphaThreshold);
+
+    state.sheet->bind();
+    setCapability(GL_BLEND, state.blend);
+    setCapability(GL_SCISSOR_TEST, state.clip != m_viewport);
+    glScissor(state.clip.x, state.clip.y, state.clip.width, state.clip.height);
+}
+
+Image GlRenderer::readViewport() const {
+    Image image{m_viewport.width, m_viewport.height};
+    const std::ptrdiff_t stride = std::ptrdiff_t{4} * image.width;
+    image.pixels.resize(stride * image.height);
+    glReadPixels(m_viewport.x, m_viewport.y, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+
+    // GL hands over the bottom row first.
+    const auto row = [&](int y) { return image.pixels.begin() + stride * y; };
+    for (int y = 0; y < image.height / 2; ++y)
+        std::swap_ranges(row(y), row(y + 1), row(image.height - 1 - y));
+    return image;
+}
+
+} // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "graphics/GlPrograms.h"
+#include "graphics/GlTextures.h"
+
+namespace engine {
+
+// Real pixels, from the surface's bottom-left corner.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// Collects a frame as runs of quads that share their GL state, and draws them all at its end. Filling pixels is what
+// costs on a software rasteriser, so it leaves out what cannot be seen and blends only where it must.
+class GlRenderer final : public Renderer {
+public:
+    // Needs a current GLES 2 context with a stencil buffer, and must die before it.
+    GlRenderer();
+
+    // The design area is stretched over the viewport; the rest of the surface is black.
+    void beginFrame(const PixelRect& viewport, Size designSize);
+    void endFrame();
+    // Of the last frame.
+    int drawCalls() const { return m_nDrawCalls; }
+    Image readViewport() const;
+
+    void drawQuads(const Material& material, std::span<const Vertex> vertices) override;
+    void pushClipRect(const Rect& rect) override;
+    void popClipRect() override;
+    void beginMask(float alphaThreshold) override;
+    void beginMasked() override;
+    void endMasked() override;
+    float pixelScale() const override;
+
+private:
+    enum class Stencil { Off, Write, Test };
+
+    struct State {
+        const GlTexture* sheet = nullptr;
+        const Shader* shader = nullptr;
+        bool blend = true;
+        PixelRect clip;
+        Stencil stencil = Stencil::Off;
+        // Each mask of a frame marks the stencil with its own number, which saves clearing it in between.
+        int maskNumber = 0;
+        float alphaThreshold = 0;
+        bool operator==(const State&) const = default;
+    };
+
+    struct Batch {
+        State state;
+        std::shared_ptr<GlTexture> sheet; // its texture may die before the frame ends
+        std::size_t firstQuad = 0;
+        std::size_t quads = 0;
+    };
+
+    using Quad = std::span<const Vertex, 4>;
+
+    void addQuad(const Material& material, const Placement& placement, Quad quad);
+    bool coversFrame(Quad quad, const Rect& bounds) const;
+    void extendBatch(const State& state, const Placement& placement);
+    void forgetFrame();
+    PixelRect toPixels(const Rect& rect) const;
+
+    void clearSurface() const;
+    void applyState(const State& state);
+    void applyStencil(const State& state);
+    void drawBatch(const Batch& batch);
+
+    GlPrograms m_programs;
+    GlTextures m_textures;
+
+    PixelRect m_viewport;
+    Size m_designSize;
+    // The whole design area at the bottom.
+    std::vector<Rect> m_vecClips;
+    // What the next quad inherits: the clip and the mask.
+    State m_state;
+    // Colours premultiplied, texture coordinates those of the sheet.
+    std::vector<Vertex> m_vecVertices;
+    std::vector<Batch> m_vecBatches;
+    int m_nStencilRound = 0;
+    int m_nDrawCalls = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,132 @@
+#include "graphics/GlTextures.h"
+
+#include "engine/Files.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+constexpr int kPageSide = 2048;
+constexpr int kMaxPackedSide = 1024;
+constexpr int kMaxPackedArea = 512 * 256;
+// Filtering reads one texel beyond an image, so each is framed by a copy of its own edge.
+constexpr int kBorder = 1;
+constexpr int kShelfStep = 8;
+
+bool isSmall(const Image& image) {
+    return std::max(image.width, image.height) <= kMaxPackedSide && image.width * image.height <= kMaxPackedArea;
+}
+
+bool isOpaque(const Image& image) {
+    for (std::size_t alpha = 3; alpha < image.pixels.size(); alpha += 4)
+        if (image.pixels[alpha] != 255)
+            return false;
+    return true;
+}
+
+Image withBorder(const Image& image) {
+    static_assert(kBorder == 1);
+    Image framed{image.width + 2 * kBorder, image.height + 2 * kBorder};
+    std::vector<std::uint8_t>& out = framed.pixels;
+    out.reserve(std::size_t{4} * framed.width * framed.height);
+    const std::ptrdiff_t stride = std::ptrdiff_t{4} * image.width;
+    for (int y = -kBorder; y < image.height + kBorder; ++y) {
+        const auto row = image.pixels.begin() + stride * std::clamp(y, 0, image.height - 1);
+        out.insert(out.end(), row, row + 4);
+        out.insert(out.end(), row, row + stride);
+        out.insert(out.end(), row + stride - 4, row + stride);
+    }
+    return framed;
+}
+
+float shareOfPage(int pixels) {
+    return static_cast<float>(pixels) / kPageSide;
+}
+
+} // namespace
+
+GlTexture::GlTexture(std::weak_ptr<const void> context, int width, int height, const std::uint8_t* pixels)
+    : m_pContext(std::move(context)) {
+    glGenTextures(1, &m_nName);
+    bind();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+GlTexture::~GlTexture() {
+    if (isAlive())
+        glDeleteTextures(1, &m_nName);
+}
+
+std::optional<ShelfPacker::Spot> ShelfPacker::reserve(int width, int height) {
+    const int shelfHeight = (height + kShelfStep - 1) / kShelfStep * kShelfStep;
+    // A shelf much taller than the image would waste the page.
+    const int tallest = shelfHeight + shelfHeight / 3;
+    for (Shelf& shelf : m_vecShelves)
+        if (shelf.height >= height && shelf.height <= tallest && shelf.used + width <= m_nSide)
+            return Spot{std::exchange(shelf.used, shelf.used + width), shelf.y};
+
+    if (m_nUsedHeight + shelfHeight > m_nSide)
+        return std::nullopt;
+    m_vecShelves.push_back({m_nUsedHeight, shelfHeight, width});
+    return Spot{0, std::exchange(m_nUsedHeight, m_nUsedHeight + shelfHeight)};
+}
+
+GlTextures::GlTextures() : m_white(pack({1, 1, {255, 255, 255, 255}})) {
+    m_white.opaque = true;
+    setDecodeOnLoad(true);
+}
+
+GlTextures::~GlTextures() {
+    setDecodeOnLoad(false);
+}
+
+const Placement* GlTextures::place(Texture& texture) {
+    Texture::Storage& storage = texture.storage();
+    Placement& placement = storage.placement;
+    if (placement.sheet && placement.sheet->isAlive())
+        return &placement;
+
+    if (!storage.decode()) {
+        if (!texture.getPath().empty())
+            files::reportMissing(texture.getPath());
+        return nullptr;
+    }
+    const Image& image = storage.image;
+    if (storage.isAsset && isSmall(image))
+        placement = pack(image);
+    else
+        placement = {std::make_shared<GlTexture>(m_pContext, image.width, image.height, image.pixels.data())};
+    placement.opaque = isOpaque(image);
+    if (!storage.file.empty())
+        storage.image = {};
+    return &placement;
+}
+
+Placement GlTextures::pack(const Image& image) {
+    const Image framed = withBorder(image);
+    const auto [sheet, spot] = reserve(framed.width, framed.height);
+    sheet->bind();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, spot.x, spot.y, framed.width, framed.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    framed.pixels.data());
+    return {sheet,
+            {shareOfPage(spot.x + kBorder), shareOfPage(spot.y + kBorder), shareOfPage(image.width),
+             shareOfPage(image.height)}};
+}
+
+std::pair<std::shared_ptr<GlTexture>, ShelfPacker::Spot> GlTextures::reserve(int width, int height) {
+    std::erase_if(m_vecPages, [](const Page& page) { return page.sheet.expired(); });
+    for (Page& page : m_vecPages)
+        if (const auto spot = page.packer.reserve(width, height))
+            return {page.sheet.lock(), *spot};
+
+    const auto sheet = std::make_shared<GlTexture>(m_pContext, kPageSide, kPageSide, nullptr);
+    m_vecPages.push_back({sheet, ShelfPacker(kPageSide)});
+    return {sheet, *m_vecPages.back().packer.reserve(width, height)};
+}
+
+} // namespace engine

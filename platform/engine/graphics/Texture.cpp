@@ -1,0 +1,76 @@
+#include "engine/Files.h"
+#include "engine/ImageFile.h"
+#include "graphics/TextureStorage.h"
+
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+bool g_bDecodeOnLoad = false;
+
+// A null entry is an asset that could not be loaded.
+std::unordered_map<std::string, RefPtr<Texture>>& cache() {
+    static std::unordered_map<std::string, RefPtr<Texture>> textures;
+    return textures;
+}
+
+} // namespace
+
+void setDecodeOnLoad(bool enabled) {
+    g_bDecodeOnLoad = enabled;
+}
+
+bool Texture::Storage::decode() {
+    if (image.pixels.empty() && !file.empty()) {
+        if (std::optional<Image> decoded = image::decode(file))
+            image = std::move(*decoded);
+        else
+            file.clear();
+    }
+    return !image.pixels.empty();
+}
+
+Texture::Texture() : m_pStorage(std::make_unique<Storage>()) {}
+
+Texture::~Texture() = default;
+
+Texture* Texture::load(const std::string& path) {
+    if (const auto cached = cache().find(path); cached != cache().end())
+        return cached->second;
+
+    const auto texture = RefPtr<Texture>::adopt(new Texture);
+    Storage& storage = texture->storage();
+    storage.isAsset = !path.starts_with('/');
+    storage.file = files::read(path).value_or("");
+
+    // A file from outside is always decoded: its header alone does not prove it whole.
+    const bool decodeNow = g_bDecodeOnLoad || !storage.isAsset;
+    const std::optional<Size> size = image::measure(storage.file);
+    if (!size || (decodeNow && !storage.decode())) {
+        files::reportMissing(path);
+        if (storage.isAsset)
+            cache()[path] = nullptr;
+        return nullptr;
+    }
+    texture->m_size = *size;
+    texture->m_strPath = path;
+    return cache()[path] = texture;
+}
+
+Texture* Texture::create(Image image) {
+    auto* texture = new Texture;
+    texture->m_size = {static_cast<float>(image.width), static_cast<float>(image.height)};
+    texture->storage().image = std::move(image);
+    return autoreleased(texture);
+}
+
+void Texture::evict(const std::string& path) {
+    cache().erase(path);
+}
+
+void Texture::clearCache() {
+    cache().clear();
+}
+
+} // namespace engine

@@ -1,0 +1,276 @@
+#include "engine/Window.h"
+
+#include "engine/Director.h"
+#include "graphics/GlRenderer.h"
+
+#include <SDL.h>
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+namespace {
+
+constexpr int kMouseFinger = 0;
+constexpr int kMinimisedSleepMilliseconds = 250;
+// Of the screen's usable size; the rest is left for the title bar.
+constexpr float kScreenShare = 0.92f;
+constexpr float kSmallestScale = 0.25f;
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(fmt::format("{} ({})", what, SDL_GetError()));
+}
+
+bool isSet(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+}
+
+// Left to itself, SDL would fall back to a driver that shows nothing, and the game would run unseen.
+const char* driversWithDisplay() {
+    if (isSet("SDL_VIDEODRIVER"))
+        return SDL_getenv("SDL_VIDEODRIVER");
+    if (isSet("WAYLAND_DISPLAY"))
+        return "wayland,x11";
+    if (isSet("DISPLAY"))
+        return "x11";
+    throw std::runtime_error("there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+}
+
+class Video {
+public:
+    explicit Video(const char* drivers) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            fail("cannot open the display");
+        // Keys are buttons here, and an input method would swallow them.
+        SDL_StopTextInput();
+    }
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+    ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+// The largest size of the design's proportions that fits the room.
+Size fitInto(Size room) {
+    const Size design = winSize();
+    const float scale = std::min(room.width / design.width, room.height / design.height);
+    return {std::max(1.0f, std::round(design.width * scale)), std::max(1.0f, std::round(design.height * scale))};
+}
+
+Size sizeForScreen() {
+    SDL_Rect screen;
+    if (SDL_GetDisplayUsableBounds(0, &screen) != 0)
+        return winSize();
+    return fitInto({screen.w * kScreenShare, screen.h * kScreenShare});
+}
+
+SDL_Window* createWindow(const std::string& title, Size size) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    // No alpha, through which a compositor would show the desktop, and no depth, which nothing uses.
+    for (const SDL_GLattr bits : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_STENCIL_SIZE})
+        SDL_GL_SetAttribute(bits, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          static_cast<int>(size.width), static_cast<int>(size.height),
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window)
+        fail("cannot open a window with OpenGL ES 2");
+    return window;
+}
+
+SDL_GLContext createContext(SDL_Window* window) {
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context)
+        fail("OpenGL ES 2 is not available");
+    return context;
+}
+
+Key keyFor(const SDL_Keysym& key) {
+    const auto digit = [](int value) { return static_cast<Key>(static_cast<int>(Key::Digit0) + value); };
+    if (key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK)
+        return Key::Back;
+    if (key.sym >= SDLK_0 && key.sym <= SDLK_9)
+        return digit(key.sym - SDLK_0);
+    return Key::Other;
+}
+
+} // namespace
+
+class Window::Surface {
+public:
+    // Without a size it fits the screen.
+    Surface(const char* drivers, const std::string& title, std::optional<Size> offscreenSize)
+        : m_video(drivers),
+          m_pWindow(createWindow(title, offscreenSize ? *offscreenSize : sizeForScreen()), SDL_DestroyWindow),
+          m_pContext(createContext(m_pWindow.get()), SDL_GL_DeleteContext), m_bOffscreen(offscreenSize) {
+        if (m_bOffscreen)
+            return;
+        const Vec2 smallest = winSize().at(kSmallestScale, kSmallestScale);
+        SDL_SetWindowMinimumSize(m_pWindow.get(), static_cast<int>(smallest.x), static_cast<int>(smallest.y));
+        SDL_GL_SetSwapInterval(1);
+    }
+
+    GlRenderer& renderer() { return m_renderer; }
+    bool isMinimised() const { return m_bMinimised; }
+
+    PixelRect viewport() const {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(m_pWindow.get(), &width, &height);
+        const Size fitted = fitInto({static_cast<float>(width), static_cast<float>(height)});
+        const int usedWidth = static_cast<int>(fitted.width);
+        const int usedHeight = static_cast<int>(fitted.height);
+        return {(width - usedWidth) / 2, (height - usedHeight) / 2, usedWidth, usedHeight};
+    }
+
+    Size frameSize() const {
+        const PixelRect area = viewport();
+        return {static_cast<float>(area.width), static_cast<float>(area.height)};
+    }
+
+    void draw() {
+        m_renderer.beginFrame(viewport(), winSize());
+        Director::getInstance()->draw(m_renderer);
+        m_renderer.endFrame();
+    }
+
+    void show() { m_bOffscreen ? glFinish() : SDL_GL_SwapWindow(m_pWindow.get()); }
+
+    void handle(const SDL_Event& event, const Listener& listener) {
+        switch (event.type) {
+        case SDL_QUIT:
+            return listener.closed();
+        case SDL_WINDOWEVENT:
+            return handleWindow(event.window, listener);
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (const Key key = keyFor(event.key.keysym); key != Key::Other && !event.key.repeat)
+                listener.key(key, event.type == SDL_KEYDOWN);
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return handleButton(event.button);
+        case SDL_MOUSEMOTION:
+            m_vPointer = toDesign(event.motion.x, event.motion.y);
+            if (m_bTouching)
+                postTouch(TouchPhase::Moved);
+            return;
+        case SDL_MOUSEWHEEL:
+            return Director::getInstance()->postWheel(m_vPointer, event.wheel.preciseY);
+        default:
+            return;
+        }
+    }
+
+private:
+    // From window coordinates, which on a dense screen are not pixels.
+    Vec2 toDesign(int x, int y) const {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(m_pWindow.get(), &width, &height);
+        const Size window{static_cast<float>(width), static_cast<float>(height)};
+        const Vec2 fromCentre = Vec2(x + 0.5f, window.height - y - 0.5f) - window.centre();
+        return winSize().centre() + fromCentre * (winSize().height / fitInto(window).height);
+    }
+
+    void postTouch(TouchPhase phase) { Director::getInstance()->postTouch(phase, kMouseFinger, m_vPointer); }
+
+    // A press on the bars is no touch, but a touch may be dragged onto them.
+    void handleButton(const SDL_MouseButtonEvent& button) {
+        if (button.button != SDL_BUTTON_LEFT)
+            return;
+        m_vPointer = toDesign(button.x, button.y);
+        if (button.state == SDL_RELEASED) {
+            if (std::exchange(m_bTouching, false))
+                postTouch(TouchPhase::Ended);
+        } else if (Rect{0, 0, winSize().width, winSize().height}.contains(m_vPointer)) {
+            m_bTouching = true;
+            postTouch(TouchPhase::Began);
+        }
+    }
+
+    void handleWindow(const SDL_WindowEvent& event, const Listener& listener) {
+        switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            return listener.resized(frameSize());
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            return setMinimised(true, listener);
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            return setMinimised(false, listener);
+        default:
+            return;
+        }
+    }
+
+    void setMinimised(bool minimised, const Listener& listener) {
+        if (std::exchange(m_bMinimised, minimised) == minimised)
+            return;
+        m_bTouching = false;
+        listener.minimised(minimised);
+    }
+
+    Video m_video;
+    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> m_pWindow;
+    std::unique_ptr<void, decltype(&SDL_GL_DeleteContext)> m_pContext;
+    GlRenderer m_renderer;
+    Vec2 m_vPointer;
+    bool m_bOffscreen;
+    bool m_bTouching = false;
+    bool m_bMinimised = false;
+};
+
+Window::Window(std::unique_ptr<Surface> surface) : m_pSurface(std::move(surface)) {}
+
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(const std::string& title) {
+    return std::unique_ptr<Window>(new Window(std::make_unique<Surface>(driversWithDisplay(), title, std::nullopt)));
+}
+
+std::unique_ptr<Window> Window::openOffscreen(Size pixels) {
+    // Nobody reads this window's events, so signals must keep their usual effect.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return std::unique_ptr<Window>(new Window(std::make_unique<Surface>("offscreen", "", pixels)));
+}
+
+Size Window::frameSize() const {
+    return m_pSurface->frameSize();
+}
+
+bool Window::isMinimised() const {
+    return m_pSurface->isMinimised();
+}
+
+void Window::handleEvents(const Listener& listener) {
+    if (isMinimised())
+        SDL_WaitEventTimeout(nullptr, kMinimisedSleepMilliseconds);
+    for (SDL_Event event; SDL_PollEvent(&event);)
+        m_pSurface->handle(event, listener);
+}
+
+void Window::present() {
+    m_pSurface->draw();
+    m_pSurface->show();
+}
+
+Image Window::capture() {
+    m_pSurface->draw();
+    return m_pSurface->renderer().readViewport();
+}
+
+int Window::drawCalls() const {
+    return m_pSurface->renderer().drawCalls();
+}
+
+} // namespace engine

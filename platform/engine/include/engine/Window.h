@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/Input.h"
+#include "engine/Texture.h"
+
+#include <string>
+
+namespace engine {
+
+// The surface that the director's scene is drawn on, in its design proportions between black bars. At most one exists
+// at a time. Without a display or without GLES 2, opening one throws std::runtime_error with a line for the user.
+class Window {
+public:
+    // The mouse is the finger, and goes straight to the director. The rest is the host's to handle.
+    struct Listener {
+        std::function<void(Key key, bool pressed)> key;
+        std::function<void(bool minimised)> minimised;
+        std::function<void(Size frameSize)> resized;
+        // Also for SIGINT and SIGTERM.
+        std::function<void()> closed;
+    };
+
+    // Resizable, and as large as fits the screen.
+    static std::unique_ptr<Window> open(const std::string& title);
+    // Needs no display.
+    static std::unique_ptr<Window> openOffscreen(Size pixels);
+    ~Window();
+
+    // Real pixels of the part between the bars.
+    Size frameSize() const;
+    bool isMinimised() const;
+
+    // Handles what has happened. While minimised, it first sleeps a moment or until something does.
+    void handleEvents(const Listener& listener);
+
+    // Draws the director's frame and shows it. Offscreen, it returns once the frame is fully drawn.
+    void present();
+    // Draws the frame and returns the part between the bars.
+    Image capture();
+    // Of the last frame.
+    int drawCalls() const;
+
+private:
+    class Surface;
+    explicit Window(std::unique_ptr<Surface> surface);
+
+    std::unique_ptr<Surface> m_pSurface;
+};
+
+} // namespace engine
