@@ -1,0 +1,63 @@
+// Turns the files of texts into the compiled-in tables and the text files that the game loads.
+
+#include "Texts.h"
+
+#include <algorithm>
+
+using namespace content;
+
+namespace {
+
+std::string tablesHeader(const Texts& texts) {
+    std::string header = "// Generated from content/texts.\n#pragma once\n\n#include <array>\n\nnamespace texts {\n";
+    for (const std::string& name : texts.namesUnder("table.")) {
+        header += fmt::format("\ninline constexpr std::array<const char*, {}> {}{{\n", kLanguages.size(), name);
+        for (size_t language = 0; language < kLanguages.size(); ++language)
+            header += fmt::format("    {},\n", quote(texts.get("table." + name, language)));
+        header += "};\n";
+    }
+    return header + "\n} // namespace texts\n";
+}
+
+std::string questJson(const Texts& texts, size_t language) {
+    std::vector<std::string> members;
+    for (const std::string& id : texts.namesUnder("quest."))
+        members.push_back(fmt::format("  {}: {}", quote(id), quote(texts.get("quest." + id, language))));
+    return "{\n" + join(members, ",\n") + "\n}\n";
+}
+
+std::string liveArray(const Texts& texts, size_t language) {
+    std::vector<std::string> entries;
+    for (const std::string& name : texts.namesUnder("live.")) {
+        if (name.empty() || name.find_first_not_of("0123456789") != name.npos)
+            continue;
+        const size_t index = std::stoul(name);
+        entries.resize(std::max(entries.size(), index + 1), quote(""));
+        entries[index] = quote(texts.get("live." + name, language));
+    }
+    return "[" + join(entries, ", ") + "]";
+}
+
+std::string liveJson(const Texts& texts) {
+    std::vector<std::string> members;
+    for (size_t language = 0; language < kLanguages.size(); ++language)
+        members.push_back(fmt::format("  {}: {}", quote(kLanguages[language].code), liveArray(texts, language)));
+    return "{\n" + join(members, ",\n") + "\n}\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) try {
+    if (argc != 4)
+        fail("usage: korvane-texts TEXTS_FOLDER HEADER ASSETS_FOLDER");
+    const Texts texts(argv[1]);
+    const fs::path assets = argv[3];
+    writeFile(argv[2], tablesHeader(texts));
+    for (size_t language = 0; language < kLanguages.size(); ++language)
+        writeFile(assets / fmt::format("220112_quest/subscription_{}.json", language), questJson(texts, language));
+    writeFile(assets / "LiveRes/GameData/text.json", liveJson(texts));
+    return 0;
+} catch (const std::exception& error) {
+    fmt::print(stderr, "error: {}\n", error.what());
+    return 1;
+}
