@@ -1,0 +1,149 @@
+#include "engine/Files.h"
+
+#include "engine/Log.h"
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace engine::files {
+namespace {
+
+std::string g_strAssetFolder;
+std::string g_strWritableFolder;
+std::set<std::string> g_setMissing;
+
+class Descriptor {
+public:
+    Descriptor(const std::string& path, int flags) : m_nFile(::open(path.c_str(), flags | O_CLOEXEC, 0600)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { close(); }
+
+    bool isOpen() const { return m_nFile >= 0; }
+    bool sync() const { return ::fsync(m_nFile) == 0; }
+    bool close() { return isOpen() && ::close(std::exchange(m_nFile, -1)) == 0; }
+
+    bool writeAll(std::string_view bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(m_nFile, bytes.data(), bytes.size());
+            if (written > 0)
+                bytes.remove_prefix(static_cast<std::size_t>(written));
+            else if (written == 0 || errno != EINTR)
+                return false;
+        }
+        return true;
+    }
+
+    std::optional<std::string> readAll() const {
+        std::string contents;
+        std::array<char, 65536> buffer;
+        while (const ssize_t count = ::read(m_nFile, buffer.data(), buffer.size())) {
+            if (count > 0)
+                contents.append(buffer.data(), static_cast<std::size_t>(count));
+            else if (errno != EINTR)
+                return std::nullopt;
+        }
+        return contents;
+    }
+
+private:
+    int m_nFile;
+};
+
+bool isAsset(const std::string& path) {
+    return !path.starts_with('/');
+}
+
+// The system would cut a path at a zero byte, and so open another file than the one named.
+bool isWhole(const std::string& path) {
+    return path.find('\0') == std::string::npos;
+}
+
+bool isWritable(const std::string& path) {
+    return !isAsset(path) && isWhole(path);
+}
+
+std::string resolve(const std::string& path) {
+    return isAsset(path) ? g_strAssetFolder + path : path;
+}
+
+std::string asFolder(const std::string& folder) {
+    std::error_code ignored;
+    return (std::filesystem::absolute(folder, ignored) / "").lexically_normal();
+}
+
+bool writeSynced(const std::string& path, std::string_view contents) {
+    Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
+    return file.isOpen() && file.writeAll(contents) && file.sync() && file.close();
+}
+
+} // namespace
+
+void setAssetFolder(const std::string& folder) {
+    g_strAssetFolder = asFolder(folder);
+}
+
+void setWritableFolder(const std::string& folder) {
+    g_strWritableFolder = asFolder(folder);
+    std::error_code error;
+    std::filesystem::create_directories(g_strWritableFolder, error);
+    if (error)
+        log::warning("cannot create {}: {}", g_strWritableFolder, error.message());
+}
+
+const std::string& writablePath() {
+    return g_strWritableFolder;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ignored;
+    return isWhole(path) && std::filesystem::is_regular_file(resolve(path), ignored);
+}
+
+std::optional<std::string> read(const std::string& path) {
+    std::optional<std::string> contents;
+    if (const Descriptor file(resolve(path), O_RDONLY); file.isOpen() && isWhole(path))
+        contents = file.readAll();
+    if (!contents && isAsset(path))
+        reportMissing(path);
+    return contents;
+}
+
+bool write(const std::string& path, std::string_view contents) {
+    if (!isWritable(path))
+        return false;
+    const std::string draft = path + ".new";
+    if (writeSynced(draft, contents) && rename(draft, path))
+        return true;
+    remove(draft);
+    return false;
+}
+
+bool rename(const std::string& from, const std::string& to) {
+    if (!isWritable(from) || !isWritable(to) || ::rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    // The file is whole either way; this only hastens the new name to the disk.
+    Descriptor(std::filesystem::path(to).parent_path(), O_RDONLY | O_DIRECTORY).sync();
+    return true;
+}
+
+bool remove(const std::string& path) {
+    return isWritable(path) && ::unlink(path.c_str()) == 0;
+}
+
+void reportMissing(const std::string& name) {
+    if (g_setMissing.insert(name).second)
+        log::warning("missing or damaged asset: {}", name);
+}
+
+std::vector<std::string> missingAssets() {
+    return {g_setMissing.begin(), g_setMissing.end()};
+}
+
+} // namespace engine::files

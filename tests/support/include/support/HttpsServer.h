@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// An HTTPS server on a free loopback port, with a certificate of its own. Paths that it does not serve answer 404.
+class HttpsServer {
+public:
+    struct Reply {
+        std::string body;
+        int status = 200;
+        std::string redirectTo;
+        // The reply is held back until `release`, or until the server ends.
+        bool stalls = false;
+    };
+
+    HttpsServer();
+    ~HttpsServer();
+
+    void serve(const std::string& path, Reply reply);
+    void release();
+
+    // "127.0.0.1:PORT"
+    std::string host() const;
+    std::string url(const std::string& path) const { return "https://" + host() + path; }
+    // What a client must trust.
+    std::string certificateFile() const;
+    // The paths asked for, in order.
+    std::vector<std::string> requests() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_pState;
+};
+
+} // namespace support

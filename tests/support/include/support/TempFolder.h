@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace support {
+
+// A new, empty folder that goes away with this object.
+class TempFolder {
+public:
+    TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+
+    // Without a name, the folder itself with a slash at its end.
+    std::string path(const std::string& name = {}) const { return m_strPath + name; }
+
+private:
+    std::string m_strPath;
+};
+
+// Empty when the file is missing.
+std::string readFile(const std::string& path);
+// Creates the folders on the way.
+void writeFile(const std::string& path, const std::string& contents);
+
+} // namespace support
