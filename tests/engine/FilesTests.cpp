@@ -1,0 +1,150 @@
+#include "engine/Files.h"
+#include "engine/PropertyList.h"
+#include "engine/SettingsStore.h"
+#include "support/TempFolder.h"
+
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace {
+
+enum class Fault { Fails, Kills };
+
+// Counts down the file operations; the one that reaches 0 suffers the fault.
+int g_nUntilFault = -1;
+Fault g_fault = Fault::Fails;
+
+bool strikes() {
+    if (g_nUntilFault < 0 || g_nUntilFault-- > 0)
+        return false;
+    if (g_fault == Fault::Kills)
+        _exit(0);
+    errno = ENOSPC;
+    return true;
+}
+
+} // namespace
+
+// The linker sends the engine's system calls here.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+extern "C" {
+
+int __real_open(const char* path, int flags, int mode);
+ssize_t __real_write(int file, const void* bytes, size_t count);
+int __real_fsync(int file);
+int __real_close(int file);
+int __real_rename(const char* from, const char* to);
+
+int __wrap_open(const char* path, int flags, int mode) {
+    return strikes() ? -1 : __real_open(path, flags, mode);
+}
+
+ssize_t __wrap_write(int file, const void* bytes, size_t count) {
+    // Short writes while a fault is due, so that it can strike in mid-file.
+    return strikes() ? -1 : __real_write(file, bytes, g_nUntilFault < 0 ? count : std::min<size_t>(count, 4));
+}
+
+int __wrap_fsync(int file) {
+    return strikes() ? -1 : __real_fsync(file);
+}
+
+int __wrap_close(int file) {
+    const int result = __real_close(file);
+    return strikes() ? -1 : result;
+}
+
+int __wrap_rename(const char* from, const char* to) {
+    return strikes() ? -1 : __real_rename(from, to);
+}
+}
+// NOLINTEND(bugprone-reserved-identifier)
+
+namespace {
+
+constexpr const char* kOld = "the old state";
+constexpr const char* kNew = "a newer and longer state";
+// More than a save takes, so that the last rounds succeed.
+constexpr int kOperations = 16;
+
+TEST(Files, AFailedStepOfASaveIsReportedAndLeavesTheOldFile) {
+    const support::TempFolder folder;
+    int failures = 0;
+    for (int step = 0; step < kOperations; ++step) {
+        support::writeFile(folder.path("save"), kOld);
+        g_nUntilFault = step;
+        const bool saved = files::write(folder.path("save"), kNew);
+        g_nUntilFault = -1;
+        failures += saved ? 0 : 1;
+        EXPECT_EQ(support::readFile(folder.path("save")), saved ? kNew : kOld) << "step " << step;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "step " << step;
+    }
+    EXPECT_EQ(failures, 10) << "open, six writes, sync, close and rename";
+}
+
+TEST(Files, AKillAtAnyStepOfASaveLeavesTheOldFileOrTheNew) {
+    const support::TempFolder folder;
+    for (int step = 0; step < kOperations; ++step) {
+        support::writeFile(folder.path("save"), kOld);
+        const pid_t child = fork();
+        if (child == 0) {
+            g_fault = Fault::Kills;
+            g_nUntilFault = step;
+            _exit(files::write(folder.path("save"), kNew) ? 0 : 1);
+        }
+        waitpid(child, nullptr, 0);
+        EXPECT_THAT(support::readFile(folder.path("save")), testing::AnyOf(kOld, kNew)) << "step " << step;
+    }
+    EXPECT_EQ(support::readFile(folder.path("save")), kNew);
+}
+
+TEST(Files, AZeroByteNeverReachesAnotherFile) {
+    const support::TempFolder folder;
+    support::writeFile(folder.path("save"), kOld);
+    const std::string disguised = folder.path("save") + '\0' + ".webp";
+    EXPECT_FALSE(files::remove(disguised));
+    EXPECT_FALSE(files::write(disguised, kNew));
+    EXPECT_FALSE(files::read(disguised));
+    EXPECT_EQ(files::read(folder.path("save")), kOld);
+}
+
+TEST(Files, OnlyAnAssetThatIsReadCountsAsMissingAndOnlyOnce) {
+    const support::TempFolder folder;
+    files::setAssetFolder(folder.path());
+    EXPECT_FALSE(files::exists("probed.txt"));
+    EXPECT_FALSE(files::read(folder.path("no-save-yet.txt")));
+    EXPECT_FALSE(files::read("needed.txt"));
+    EXPECT_FALSE(files::read("needed.txt"));
+    EXPECT_THAT(files::missingAssets(), testing::ElementsAre("needed.txt"));
+}
+
+TEST(PropertyLists, KeepAwkwardTextAndRefuseWhatIsNotAList) {
+    const Dictionary values{{"a<b>&", "\"한글\" & <tags>"}, {"blank", " "}, {"empty", ""}};
+    const std::string xml = plist::serialise(values);
+    EXPECT_EQ(plist::parse(xml), values);
+
+    for (const std::string& broken :
+         {xml.substr(0, xml.size() / 2), std::string(), std::string("300"), std::string("<plist><array/></plist>"),
+          std::string("<plist><dict><key>a</key></dict></plist>")})
+        EXPECT_EQ(plist::parse(broken), std::nullopt) << broken;
+}
+
+TEST(SettingsStore, FallsBackForAbsentAndUnreadableValues) {
+    const support::TempFolder folder;
+    files::setWritableFolder(folder.path("nested/data"));
+    store::setInteger("days", -7);
+    store::setString("word", "seven");
+    EXPECT_EQ(store::getInteger("days", 1), -7);
+    EXPECT_EQ(store::getInteger("word", 1), 1);
+    store::erase("days");
+    EXPECT_EQ(store::getInteger("days", 1), 1);
+    EXPECT_EQ(store::getString("word"), "seven");
+}
+
+} // namespace

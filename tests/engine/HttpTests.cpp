@@ -1,0 +1,61 @@
+#include "SceneTest.h"
+
+#include "engine/Http.h"
+#include "support/HttpsServer.h"
+
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+class Http : public SceneTest {
+protected:
+    Http() { http::setCertificateFile(server.certificateFile()); }
+    ~Http() override { http::shutdown(); }
+
+    http::Response fetch(const std::string& url) {
+        std::optional<http::Response> reply;
+        http::get(url, [&, caller = std::this_thread::get_id()](const http::Response& response) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            reply = response;
+        });
+        while (!reply) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            step();
+        }
+        return *reply;
+    }
+
+    support::HttpsServer server;
+};
+
+TEST_F(Http, OnlyAWholeSecureReplySucceeds) {
+    server.serve("/ok", {"hello"});
+    server.serve("/moved", {.redirectTo = server.url("/ok")});
+    server.serve("/downgrade", {.redirectTo = "http://" + server.host() + "/ok"});
+    server.serve("/huge", {std::string(9 << 20, 'x')});
+
+    EXPECT_EQ(fetch(server.url("/moved")).body, "hello");
+    EXPECT_TRUE(fetch(server.url("/ok")).succeeded);
+    for (const std::string& url : {server.url("/absent"), server.url("/downgrade"), server.url("/huge"),
+                                   "http://" + server.host() + "/ok", "file://" + server.certificateFile()})
+        EXPECT_FALSE(fetch(url).succeeded) << url;
+
+    const support::HttpsServer stranger;
+    EXPECT_FALSE(fetch(stranger.url("/ok")).succeeded);
+    EXPECT_THAT(stranger.requests(), testing::IsEmpty());
+}
+
+TEST_F(Http, ASlowHostHoldsUpNeitherOtherRequestsNorTheExit) {
+    server.serve("/slow", {.stalls = true});
+    server.serve("/ok", {"hello"});
+    http::get(server.url("/slow"), [](const http::Response&) { ADD_FAILURE() << "called after the shutdown"; });
+    EXPECT_TRUE(fetch(server.url("/ok")).succeeded);
+    EXPECT_TRUE(http::isBusy());
+    http::shutdown();
+    server.release();
+    step(5);
+}
+
+} // namespace
