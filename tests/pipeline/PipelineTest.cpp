@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "Sheet.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <rig/Rig.h>
@@ -28,12 +29,9 @@ constexpr const char* kEveryKind = R"x(
 class Pipeline : public testing::Test {
 protected:
     Pipeline() {
-        std::string pattern = fs::temp_directory_path() / "korvane-content-XXXXXX";
-        m_folder = mkdtemp(pattern.data());
         writeFile(m_folder / "texts/en.txt", "word = Go\nother = Stop");
         writeFile(m_folder / "texts/de.txt", "word = Donaudampfschifffahrtsgesellschaft");
     }
-    ~Pipeline() override { fs::remove_all(m_folder); }
 
     pugi::xml_document expand(const std::string& body) {
         writeFile(m_folder / "sheet.xml", "<sheet>\n" + body + "</sheet>");
@@ -54,7 +52,8 @@ protected:
         return features.has_alpha;
     }
 
-    fs::path m_folder;
+    support::TempFolder m_temporary;
+    fs::path m_folder = m_temporary.path();
 };
 
 TEST_F(Pipeline, TheSameSourcesGiveTheSameBytes) {

@@ -4,10 +4,9 @@
 #include "engine/PropertyList.h"
 #include "engine/Renderer.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
-
-#include <filesystem>
 
 using namespace engine;
 
@@ -48,8 +47,8 @@ struct Recorder : Renderer {
 
 class Effects : public testing::Test {
 protected:
-    Effects() : m_strFolder(std::filesystem::temp_directory_path() / "korvane-effects-XXXXXX") {
-        files::setAssetFolder(mkdtemp(m_strFolder.data()));
+    Effects() {
+        files::setAssetFolder(m_folder.path());
         put("pixel.png", {kPixel, sizeof kPixel - 1});
         put("a.json", kSkeleton);
         put("a.atlas", kAtlas);
@@ -59,12 +58,9 @@ protected:
         m_pRoot->onExit();
         m_pRoot = nullptr;
         drainAutoreleased();
-        std::filesystem::remove_all(m_strFolder);
     }
 
-    void put(const std::string& name, std::string_view bytes) {
-        EXPECT_TRUE(files::write(m_strFolder + "/" + name, bytes));
-    }
+    void put(const std::string& name, std::string_view bytes) { EXPECT_TRUE(files::write(m_folder.path(name), bytes)); }
 
     SkeletonAnimation* play(const std::string& name, bool loop, const std::string& file = "a.json") {
         auto* node = m_pRoot->addChild(SkeletonAnimation::create(file, "a.atlas"));
@@ -91,7 +87,7 @@ protected:
         return recorder;
     }
 
-    std::string m_strFolder;
+    support::TempFolder m_folder;
     RefPtr<Node> m_pRoot = Node::create();
     int m_nCompleted = 0;
 };
