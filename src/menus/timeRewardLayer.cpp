@@ -1,0 +1,131 @@
+#include "menus/timeRewardLayer.h"
+
+#include "core/LocalisedArt.h"
+#include "core/SaveFiles.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
+#include "engine/Clock.h"
+#include "ui/Ui.h"
+
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kRewardRubies = 30;
+constexpr std::int64_t kRewardIntervalSeconds = 3600;
+constexpr const char* kRewardTimeKey = "eSaveKind_RewardTime";
+
+constexpr int kPopupTag = 30;
+constexpr int kPannelTag = 32;
+
+// For an account id of up to eight characters this is the etc save file itself.
+std::string rewardTimePath() {
+    const auto* control = hGameControl::getInstance();
+    return save::withAccount(control->m_strWritablePath + save::kEtcFile, control->m_strAccountId,
+                             save::kWholeAccountPiece);
+}
+
+bool isRewardDue() {
+    const auto* control = hGameControl::getInstance();
+    const std::int64_t claimedAt = control->m_nRewardTime;
+    return control->isClockTrusted() && (claimedAt == 0 || claimedAt <= clock::now() - kRewardIntervalSeconds);
+}
+
+} // namespace
+
+timeRewardLayer* timeRewardLayer::createwithMainReward() {
+    return createWith(&timeRewardLayer::initwithMainReward);
+}
+
+timeRewardLayer* timeRewardLayer::createwithResultReward(bool) {
+    return createWith(&timeRewardLayer::initwithResultReward);
+}
+
+bool timeRewardLayer::initPannel(PannelKind kind) {
+    if (!Layer::init())
+        return false;
+    m_nPannelKind = kind;
+    if (hGameControl::getInstance()->m_nRewardTime == 0)
+        loadRewardTime();
+    resetRewardPannel();
+    return true;
+}
+
+void timeRewardLayer::loadRewardTime() {
+    const auto stored = plist::read(rewardTimePath());
+    if (stored && stored->contains(kRewardTimeKey))
+        hGameControl::getInstance()->m_nRewardTime = std::strtoll(stored->at(kRewardTimeKey).c_str(), nullptr, 10);
+}
+
+void timeRewardLayer::saveRewardTime() {
+    save::updateDictionary(rewardTimePath(),
+                           {{kRewardTimeKey, std::to_string(hGameControl::getInstance()->m_nRewardTime)}});
+}
+
+void timeRewardLayer::resetRewardPannel() {
+    if (m_nPannelKind == ePannel_Main)
+        resetRewardPannel_Main();
+    else
+        resetRewardPannel_Result();
+}
+
+void timeRewardLayer::resetRewardPannel_Main() {
+    showPannel(ui::inWindow(0.84f, 0.77f), 0.1f);
+}
+
+void timeRewardLayer::resetRewardPannel_Result() {
+    showPannel(ui::inWindow(0.4f, 0.815f), 0.2f);
+}
+
+void timeRewardLayer::showPannel(Vec2 position, float giftShareX) {
+    removeChildrenByTag(kPannelTag);
+    const ui::Place place{position, 0, kPannelTag};
+    if (!isRewardDue()) {
+        ui::addSprite(this, "playtime/playtime_off_ruby.webp", place);
+        return;
+    }
+    MenuItem* button = ui::addButton(this, "playtime/playtime_on.webp", eButton_Open,
+                                     ui::handler(this, &timeRewardLayer::MenuCallback), place);
+    ui::addLoop(button, "spine/play_time_rewards", "animation", ui::at(button, giftShareX, 0.5f));
+}
+
+void timeRewardLayer::MenuCallback(Node* sender) {
+    press(sender->getUserData());
+}
+
+bool timeRewardLayer::destroyPopupLayer() {
+    if (!getChildByTag(kPopupTag))
+        return false;
+    press(eButton_Claim);
+    return true;
+}
+
+void timeRewardLayer::press(int button) {
+    if (hGameControl::getInstance()->m_bInputLock)
+        return;
+    ui::playClick();
+    if (button == eButton_Open)
+        setRewardTimeLayer();
+    else
+        claim();
+}
+
+void timeRewardLayer::setRewardTimeLayer() {
+    const ui::Place centre{ui::windowCentre(), 0, kPopupTag};
+    ui::addDimmer(this, centre);
+    Sprite* popup = ui::addSprite(this, "playtime/playtime_rewards_popup.webp", centre);
+    ui::addButton(popup, languageWithSprite_11_addhi("210729_featured", "reward_playtime/playtime_rewards_bt"),
+                  eButton_Claim, ui::handler(this, &timeRewardLayer::MenuCallback), ui::at(popup, 0.5f, 0.18f));
+}
+
+void timeRewardLayer::claim() {
+    removeChildrenByTag(kPopupTag);
+    auto* control = hGameControl::getInstance();
+    control->addRuby(kRewardRubies);
+    control->m_nRewardTime = clock::now();
+    saveRewardTime();
+    hNetworkMessage::getInstance()->JniMessage(eJni_Interstitial);
+    resetRewardPannel();
+}
