@@ -13,6 +13,24 @@ class Sprite;
 class KorvaneGame;
 class StageTimePannelLayer;
 
+enum _gameOrder : int {
+    eGameOrder_Init,       // the start animation runs
+    eGameOrder_MatchWait,  // for the opponent
+    eGameOrder_MatchReady, // for the start of the match
+    eGameOrder_Ready,      // the player may aim
+    eGameOrder_Shoot,      // no ball has landed yet
+    eGameOrder_AimCancel,  // the finger is still down
+    eGameOrder_Return,     // the next launch point is fixed
+    eGameOrder_Collect,    // a recall or an undo
+    eGameOrder_BottomBall, // items on the bottom row turn into balls
+    eGameOrder_BlockDown,
+    eGameOrder_Reserved10,
+    eGameOrder_Pause, // a pause or shop popup holds the game
+    eGameOrder_End,
+};
+
+enum _whoIsKind : int { eWhoIs_Me, eWhoIs_Enemy };
+
 // The heads-up display, the buttons and the turn state of the turn-based game. Only ever the base of a KorvaneGame.
 class GameUI : public engine::Layer {
 public:
@@ -89,8 +107,8 @@ public:
     int m_nFreeRecallCount = 1;
     float m_fBallSize = 0;
 
-    enum TouchMode { eTouch_None, eTouch_Direct, eTouch_JoyStick };
-    TouchMode m_nTouchMode = eTouch_None;
+    enum AimMode { eTouch_None, eTouch_Direct, eTouch_JoyStick };
+    AimMode m_nTouchMode = eTouch_None;
 
     float m_fTopRowY = 0;
     float m_fBottomRowY = 79.2f;
@@ -121,7 +139,7 @@ protected:
     KorvaneGame& game();
     bool isMatch() const { return m_nKind == eGameKind_Multiplay; }
     bool isClassic() const { return m_nKind == eGameKind_Classic || m_nKind == eGameKind_TodayClassic; }
-    bool isStageLike() const { return m_nKind == eGameKind_Stage || m_nKind == eGameKind_TodayMission; }
+    bool isStageLike() const { return m_nKind == eGameKind_Stage || m_nKind == eGameKind_Today; }
 
     // Moves the turn on without breaking the hold of a popup, which then restores the new state.
     void advanceTurn(_gameOrder order);
@@ -139,7 +157,8 @@ private:
     void pressAdItem(bool needsVideo);
     void pressItem1();
     void pressItem2();
-    bool payForItem(int item);
+    // Spends a held item or its price. Without either it opens the shop and answers false.
+    bool payForItem(int& held, _saveGameDataKind saveKind, const std::function<void()>& use);
     void openShop(int tab);
 
     void setCommonUI();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mapRuleInfo.h"
+#include "game/BlockKind.h"
 #include "game/GameUI.h"
 
 #include <box2d/b2_math.h>
@@ -12,12 +14,10 @@ class PhysicsSprite;
 class TextLabel;
 } // namespace engine
 
-class b2Body;
 class b2World;
 class Block;
 class BlockStock;
 class guidelineLayer;
-class mapRuleInfo;
 class smallGuidelineLayer;
 class undoSaveGameInfo;
 
@@ -119,7 +119,7 @@ public:
     engine::RefPtr<undoSaveGameInfo> m_pUndoInfo;
     guidelineLayer* m_pGuideLine = nullptr;
     smallGuidelineLayer* m_pSmallGuideLine = nullptr;
-    engine::RefPtr<mapRuleInfo> m_pMapRule;
+    mapRuleInfo m_pMapRule = mapRuleInfo::create();
 
     // By row from the bottom, then by column. The blocks are children of the scene; null is an empty cell.
     engine::Vec2 m_vCellPos[m_nRowNum][m_nColumnNum];

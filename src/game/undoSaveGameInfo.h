@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/BlockKind.h"
 #include "game/GameUI.h"
 
 // The game as it stood when the running volley was fired.
