@@ -152,13 +152,14 @@ private:
     void sendBannerCommand() const;
     void addBackground();
     void addModeUI();
+    engine::MenuItem* addHudButton(const std::string& image, int button, engine::Vec2 position);
     void press(int button);
     void pressPause();
     void pressAdItem(bool needsVideo);
     void pressItem1();
     void pressItem2();
     // Spends a held item or its price. Without either it opens the shop and answers false.
-    bool payForItem(int& held, _saveGameDataKind saveKind, const std::function<void()>& use);
+    bool payForItem(int& held, _saveGameDataKind saveKind);
     void openShop(int tab);
 
     void setCommonUI();
@@ -169,18 +170,19 @@ private:
     void set100BallUI();
     void addRowsLeft(engine::Vec2 position, float fontSize);
     void refreshMedalGauge();
-    StageTimePannelLayer* starGauge() const;
 
+    bool canOfferFreeBalls() const;
     void showAimingSet();
     void showVolleySet();
     void showAdOffer(bool enable);
     void addAdItemButton();
     void hideVolleyButtons();
     void hideItemButtons();
-    void setJoyStickVisible(bool visible);
+    void showAimControls(bool shown);
     void refreshItemBadge(engine::MenuItem* button, int held, int tag);
     // A match has no shop to turn to.
     bool isOutOfReach(int held) const;
 
     _gameKind m_nKind;
+    StageTimePannelLayer* m_pStarGauge = nullptr;
 };

@@ -100,7 +100,6 @@ public:
     int getTargetScore() const;
     // 0 for the weakest bricks to 10 for the strongest on the board.
     int getBlockColorKind(int durability) const;
-    int getBallSize() const;
 
     // ---- The network match.
 
@@ -130,7 +129,7 @@ public:
     int m_nLaserCounter = 0;
     int m_nDoubleCounter = 0;
 
-    // Bodies cannot be destroyed inside a step, so hits wait here until it ends.
+    // Bodies cannot be destroyed inside a step, so hits wait here until it ends: the ball, and what it touched.
     std::vector<std::pair<engine::PhysicsSprite*, engine::PhysicsSprite*>> m_vecContacts;
 
     // Lent for one volley, by the extra-balls item and by a descent of several rows.
@@ -150,6 +149,8 @@ private:
     void initGameInfo();
     void initStageSet(int rows);
     void stockFirstRows();
+    // What the analytics call the mode; empty for a stage.
+    const char* modeWord() const;
     void loadMapRule();
     void dealGame();
     // Removes every ball and brick and cancels all that a turn has under way.
@@ -170,8 +171,9 @@ private:
     // At the launch point, showing the next to fly and the new count.
     void addWaitingBalls(int count);
     void removeAllBalls();
-    void destroyBall(Ball* ball);
+    void removeLastBall();
     void destroyBody(engine::PhysicsSprite* sprite);
+    // From the bottom row up.
     std::vector<Block*> breakableBlocks() const;
 
     // KorvaneGameAim.cpp
@@ -182,15 +184,23 @@ private:
     bool isAimFinger(const engine::Touch& touch) const;
     void aimDirectly(engine::Vec2 point);
     void aimThrough(engine::Vec2 point);
+    void showBounce(engine::Vec2 position, float rotation);
     void cancelAim();
     void hideGuides();
 
-    // KorvaneGameVolley.cpp
+    // KorvaneGameFlight.cpp
     void fireVolley();
     void startBall(engine::Ref* sender, _nVec2 next);
     void flashWall(int wallTag);
     void handleContacts();
     void removeContacts(engine::PhysicsSprite* sprite);
+    void speedChecker(float seconds);
+    void showSpeedBadge();
+    void setSpeed(float speed);
+    void resetSpeed();
+    void ballPosCheck(float seconds);
+
+    // KorvaneGameReturn.cpp
     void landBall(Ball* ball);
     void sendHome(Ball* ball, engine::Action way);
     void parkBall(Ball* ball);
@@ -198,10 +208,6 @@ private:
     void endVolley();
     void returnLentBalls();
     void subtractionBall();
-    void speedChecker(float seconds);
-    void setSpeed(float speed);
-    void resetSpeed();
-    void ballPosCheck(float seconds);
     bool payForRecall();
     void setGameUndoBallCollect();
 
@@ -209,8 +215,11 @@ private:
     void getClassicInfo();
     void getStageInfo(int stage, bool load);
     void get100BallInfo();
+    // Returns the number of breakable bricks.
     int queueMapCells();
     bool hasStock() const;
+    // Fills the free cells of the row from the stocks.
+    void feedRow(int row);
 
     // KorvaneGameTurn.cpp
     void startNextTurn();
@@ -218,7 +227,7 @@ private:
     void nextBlock2();
     void setDescendBlock(engine::Ref* sender, int rows);
     void shiftRows(bool bonus);
-    void feedRow(int row);
+    void slideDown(Block* block, bool bonus);
     void nextDownCheck(Block* block);
     void judgeBottomRow();
     void checkDangerRow();
@@ -234,6 +243,7 @@ private:
     void releaseWonBalls(engine::Node* copy, float seconds, void (KorvaneGame::*arrived)(Ball*));
     void bottomInput_checkBallAllArrive(Ball* ball);
     bool areWonBallsUnderWay() const;
+    void removeItemCopies();
     void reversiBlockPiece(Block* block);
     void scatterPieces(Block* block, const char* particles);
     // The ends are included, and may lie off the board.

@@ -1,0 +1,194 @@
+#include "game/Block.h"
+
+#include "core/hSound.h"
+#include "engine/Random.h"
+#include "game/Board.h"
+#include "game/KorvaneGame.h"
+#include "ui/Ui.h"
+
+#include <box2d/b2_body.h>
+#include <fmt/core.h>
+
+#include <span>
+
+using namespace engine;
+using namespace board;
+
+namespace {
+
+constexpr int kStrongestColour = 10;
+constexpr int kZLabel = 10;
+
+// Points are shares of the sprite's size.
+struct TriangleLook {
+    Vec2 label;
+    float hitRotation;
+    Vec2 bolts[3];
+};
+
+// From eBlock_TriangleBL on.
+constexpr TriangleLook kTriangleLooks[] = {
+    {{0.32f, 0.25f}, 0, {{0.15f, 0.15f}, {0.15f, 0.7f}, {0.7f, 0.15f}}},
+    {{0.68f, 0.25f}, 270, {{0.3f, 0.15f}, {0.85f, 0.7f}, {0.85f, 0.15f}}},
+    {{0.68f, 0.75f}, 180, {{0.3f, 0.85f}, {0.85f, 0.85f}, {0.85f, 0.3f}}},
+    {{0.32f, 0.75f}, 90, {{0.15f, 0.3f}, {0.15f, 0.85f}, {0.7f, 0.85f}}},
+};
+constexpr Vec2 kSquareBolts[] = {{0.2f, 0.2f}, {0.2f, 0.8f}, {0.8f, 0.8f}, {0.8f, 0.2f}};
+
+const TriangleLook& triangleLook(_blockKind kind) {
+    return kTriangleLooks[kind - eBlock_TriangleBL];
+}
+
+void deflectUpwards(PhysicsSprite* ball) {
+    const float up = (0.05f + 0.93f * random::real()) * kBallSpeed;
+    const float across = kBallSpeed - up;
+    ball->getBody()->SetLinearVelocity({random::between(0, 1) == 1 ? across : -across, up});
+}
+
+void screwIn(Sprite* bolt, float delay) {
+    bolt->setScale(3);
+    bolt->setOpacity(0);
+    bolt->runAction(act::sequence(act::delay(delay), act::together(act::fadeIn(0.2f), act::scaleTo(0.2f, 1)),
+                                  act::repeat(act::sequence(act::delay(0.1f), act::rotateBy(0.2f, 60)), 3)));
+}
+
+} // namespace
+
+Block* Block::createwithBlockState(_blockKind kind, int durability, int option) {
+    return createWith(&Block::initwithBlockState, kind, durability, option);
+}
+
+bool Block::initwithBlockState(_blockKind kind, int durability, int /*option*/) {
+    m_nBlockKind = kind;
+    if (kind == eBlock_Empty)
+        return true;
+    if (!isBreakBlock() && !isWithin(eBlock_LaserRow, eBlock_Item27))
+        return false;
+
+    m_nColorLevel = isColoured() ? kStrongestColour : 0;
+    m_bFixed = kind == eBlock_Fixed;
+    m_pSprite = addChild(PhysicsSprite::createWithSpriteFrameName(frameName()));
+    if (ballsToWin() > 0)
+        ui::addLoop(m_pSprite, "spine/ball", "ball", ui::centreOf(m_pSprite));
+    if (isBreakBlock()) {
+        m_nDurability = kind == eBlock_Double ? durability * 2 : durability;
+        addLabel();
+    }
+    return true;
+}
+
+int Block::ballsToWin() const {
+    if (m_nBlockKind == eBlock_PlusBall2)
+        return 2;
+    return m_nBlockKind == eBlock_PlusBall || m_nBlockKind == eBlock_PlusBallAlt ? 1 : 0;
+}
+
+KorvaneGame* Block::game() const {
+    return static_cast<KorvaneGame*>(getParent());
+}
+
+std::string Block::frameName() const {
+    return fmt::format("game_img_block{}_{}_{}", static_cast<int>(m_nBlockKind), m_nSkin, m_nColorLevel);
+}
+
+void Block::addLabel() {
+    const Vec2 share = isTriangle() ? triangleLook(m_nBlockKind).label : kAnchorCentre;
+    m_pLabel = ui::addDigits(m_pSprite, kBrickDigits, m_nDurability, kAnchorCentre,
+                             {ui::at(m_pSprite, share.x, share.y), kZLabel});
+    m_pLabel->setOpacity(0);
+}
+
+void Block::setDurability(int value, int damage, PhysicsSprite* ball) {
+    if (!isBreakBlock()) {
+        actAsItem(damage, ball);
+        return;
+    }
+    m_nDurability = damage == 0 ? value : m_nDurability - damage;
+    hSound::getInstance()->playBlockCreshSound();
+    if (m_nDurability <= 0)
+        breakApart();
+    else
+        showHit();
+}
+
+void Block::actAsItem(int weight, PhysicsSprite* ball) {
+    if (isLaser()) {
+        m_bUsed = true;
+        game()->boomBlock(m_nCol, m_nRow, static_cast<_direction>(m_nBlockKind), weight);
+        hSound::getInstance()->playDamageBlockSound();
+    } else if (ballsToWin() > 0) {
+        hSound::getInstance()->Sound_Effect("sound/02.wav");
+        game()->addBall(m_nCol, m_nRow, ballsToWin());
+    } else if (m_nBlockKind == eBlock_Random && ball) {
+        m_bUsed = true;
+        deflectUpwards(ball);
+    }
+}
+
+void Block::breakApart() {
+    if (isColoured()) {
+        game()->makeBlockPiece(this);
+        game()->removeBlock(m_nCol, m_nRow);
+    } else {
+        hSound::getInstance()->Sound_Effect("sound/03.wav");
+        game()->boomBlock_LineAll(this, m_nCol, m_nRow, m_nBlockKind);
+    }
+}
+
+void Block::showHit() {
+    ui::setNumber(m_pLabel, m_nDurability);
+    if (m_pSprite->getNumberOfRunningActions() > 0)
+        return;
+    resetColor();
+    if (m_pSprite->getChildByTag(kTagHitAnimation))
+        return;
+    Node* flash = ui::playOnce(m_pSprite, isTriangle() ? "spine/block_triangle" : "spine/block5frame", "block",
+                               {{kCellSize / 2, kCellSize / 2}, 0, kTagHitAnimation});
+    if (isTriangle())
+        flash->setRotation(triangleLook(m_nBlockKind).hitRotation);
+}
+
+bool Block::setBoomBroken(int damage) {
+    if (!isCollisionBlock())
+        return false;
+    setDurability(m_nDurability - damage, 0, nullptr);
+    return true;
+}
+
+void Block::destroyBlock() {
+    if (isBreakBlock())
+        setDurability(0, 0, nullptr);
+}
+
+void Block::resetColor() {
+    if (m_nDurability <= 0 || !isColoured() || !game())
+        return;
+    const int level = game()->getBlockColorKind(m_nDurability);
+    if (level == m_nColorLevel)
+        return;
+    m_nColorLevel = level;
+    m_pSprite->setSpriteFrame(frameName());
+}
+
+bool Block::setNonMoveBlock() {
+    if (std::exchange(m_bFixed, true) || !isBreakBlock())
+        return false;
+    std::span<const Vec2> shares = kSquareBolts;
+    if (isTriangle())
+        shares = triangleLook(m_nBlockKind).bolts;
+
+    float delay = 0.5f;
+    for (const Vec2 share : shares) {
+        screwIn(ui::addSprite(m_pSprite, "game/game_img_bolt_1.webp", ui::at(m_pSprite, share.x, share.y)), delay);
+        delay += 0.1f;
+    }
+    return true;
+}
+
+RefPtr<Block> BlockStock::takeBlock() {
+    if (m_pBlockArray.empty())
+        return nullptr;
+    RefPtr<Block> next = std::move(m_pBlockArray.front());
+    m_pBlockArray.pop_front();
+    return next;
+}

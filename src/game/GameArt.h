@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace board {
+
+// "game/NAME_S.webp", where S is the skin in use.
+std::string skinned(std::string_view name);
+std::string medalImage(int rubies);
+
+// Reads all that a volley can show, so that no frame of one waits for the disk.
+void preloadArt();
+// The same for the ball skin in use.
+void preloadBallArt();
+
+} // namespace board

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/PhysicsSprite.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+
+namespace board {
+
+inline b2Vec2 toMetres(engine::Vec2 pixels) {
+    return {pixels.x / engine::kPixelsPerMetre, pixels.y / engine::kPixelsPerMetre};
+}
+
+// Null while the body is being destroyed.
+inline engine::PhysicsSprite* spriteOf(b2Fixture* fixture) {
+    return reinterpret_cast<engine::PhysicsSprite*>(fixture->GetBody()->GetUserData().pointer);
+}
+
+inline bool isInFlight(const engine::PhysicsSprite* ball) {
+    return ball->getBody()->IsEnabled();
+}
+
+// Takes a ball out of the physics, where it is.
+inline void halt(engine::PhysicsSprite* ball) {
+    ball->stopAllActions();
+    ball->getBody()->SetLinearVelocity({0, 0});
+    ball->getBody()->SetEnabled(false);
+}
+
+} // namespace board
