@@ -4,7 +4,7 @@
 
 // Where the game's services live. The host program fills this in before launch; shutting down leaves it alone.
 struct GameSettings {
-    // Each host is "name" or "name:port" and is reached over HTTPS. Requests to an empty one fail.
+    // Each host is "[https://]name[:port]". Requests to an empty one fail.
     std::string timeHost;
     std::string contentHost;
     std::string policyHost;
@@ -16,5 +16,5 @@ struct GameSettings {
     static GameSettings& current();
 };
 
-// "https://" + host + path. The path starts with a slash.
+// The address of a path, which starts with a slash, on one of those hosts.
 std::string httpsUrl(const std::string& host, const std::string& path);

@@ -28,10 +28,12 @@ constexpr std::size_t kWholeAccountPiece = 200; // as much as a file name has ro
 std::string withAccount(const std::string& path, std::string_view accountId,
                         std::size_t pieceLength = kShortAccountPiece);
 
-// Sets the keys and keeps the file's others. A file that does not parse is first moved aside, to its name plus
+// Sets the keys and keeps the file's others. A file that does not parse is first set aside under its name plus
 // ".damaged". A missing one starts from `fallbackPath`, if there is such a file.
 bool updateDictionary(const std::string& path, const engine::Dictionary& changes, const std::string& fallbackPath = {});
 
+// Empty when the file is missing or cannot be read.
+std::string readText(const std::string& path);
 // Logs a failure.
 bool writeText(const std::string& path, std::string_view text);
 

@@ -22,6 +22,8 @@ class hGameControl : public Manager<hGameControl> {
 public:
     static constexpr int kStartRubies = 300;
     static constexpr int kStartItems = 3;
+    static constexpr int kStartBonusBallMode = 1;
+    static constexpr int kStartBonusBallRate = 80;
     static constexpr int kNeverPlayed = -1; // of m_nReviewCount
 
     hGameControl();
@@ -183,8 +185,8 @@ public:
 
     _tabKind m_nTabKind = eTab_Stage;
     int m_nSkin = 0;
-    int m_nTempBonusBallMode = 1;  // 1: the bonus balls of a multi-row descent leave with the volley
-    int m_nTempBonusBallRate = 80; // percent of the ball count
+    int m_nTempBonusBallMode = kStartBonusBallMode;  // 1: the bonus balls of a multi-row descent leave with the volley
+    int m_nTempBonusBallRate = kStartBonusBallRate; // percent of the ball count
     bool m_bAgree = false;
     int m_nReviewCount = kNeverPlayed;
     int m_nUserState = 1;                 // 1: the review counter is still of the older scale
@@ -250,9 +252,13 @@ private:
     void rePathSaveAll(bool reload);
     void reloadSaveFiles();
 
-    void startDownload();
+    void readCloudDate();
+    void downloadNewerSave();
+    void receiveDownload();
     void endFailedTransfer();
+    void reloadAfterSync();
     void destroyLodingLayer(float seconds);
 
     std::unique_ptr<engine::TextTable> m_pQuestTextManager;
+    bool m_bAccountSwitched = false; // and the screen may still show the previous player
 };

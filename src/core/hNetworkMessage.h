@@ -142,6 +142,8 @@ private:
     static std::deque<tIntMessage> m_listIntMessage;
     static std::deque<tInboundMessage> m_listInbound;
 
+    bool m_bLaunched = false;
+
     std::mutex m_mtxOutbound;
     std::deque<tPeerMessage> m_listPeerMessage;
     int m_nNationResendsLeft = 0;

@@ -1,0 +1,184 @@
+#include "core/AppDelegate.h"
+
+#include "core/IntroScene.h"
+#include "core/RunningScreens.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
+#include "core/hSound.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Http.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "game/KorvaneGame.h"
+#include "menus/MainMenuScene.h"
+#include "util/AgreeLayer.h"
+#include "util/AgreeManager.h"
+#include "util/GdprManager.h"
+#include "util/GdprScene.h"
+
+using engine::Director;
+
+namespace {
+
+constexpr engine::Size kDesignSize{720, 1280};
+constexpr float kFrameSeconds = 1.0f / 60;
+
+// After longer in the background the device clock may have been changed.
+constexpr std::int64_t kMaxTrustedAbsence = 300;
+
+constexpr int kBrickKinds = 27;
+constexpr int kColouredBrickKinds = 6;
+constexpr int kLastBrickColour = 10;
+
+void setUpView(Director& director) {
+    if (!director.getView())
+        director.setView({.name = "Korvane", .frameSize = kDesignSize});
+    director.setFrameInterval(kFrameSeconds);
+    director.getView()->designSize = kDesignSize;
+    director.getView()->policy = engine::ResolutionPolicy::ExactFit;
+}
+
+void cacheFrame(const std::string& name, const std::string& path) {
+    const engine::Sprite* sprite = engine::Sprite::create(path);
+    if (sprite->getTexture())
+        engine::frames::add(name, sprite->getSpriteFrame());
+}
+
+// Bricks and balls appear in the middle of a volley, when there is no time to read a file.
+void warmUpFrames(const hGameControl& game) {
+    for (int kind = 1; kind <= kBrickKinds; ++kind) {
+        for (int colour = 0; colour <= (kind <= kColouredBrickKinds ? kLastBrickColour : 0); ++colour) {
+            const std::string name = fmt::format("game_img_block{}_0_{}", kind, colour);
+            cacheFrame(name, "game/block/" + name + ".webp");
+        }
+    }
+    for (int kind = 0; kind < kBallKindCount; ++kind)
+        for (const std::string& path : {game.getBallName(kind, 1), game.getBallGlowName(kind, 0)})
+            cacheFrame(path, path);
+}
+
+engine::Scene* firstScene(const hGameControl& game) {
+    if (AgreeManager::getInstance()->is_AgreeSceneView())
+        return AgreeLayer::scene();
+    if (!game.m_bNoAds && GdprManager::getInstance()->checkGdprOn())
+        return GdprScene::scene();
+    return IntroScene::scene();
+}
+
+void pauseTurnBasedGame() {
+    KorvaneGame* board = existingGame();
+    if (!board || board->m_nGameOrder == eGameOrder_Pause || board->m_nGameOrder == eGameOrder_End)
+        return;
+    // That video pays into the running game, which must be there to take it.
+    if (hNetworkMessage::getInstance()->m_nRewardAdKind != eRewardAd_BallAdd)
+        board->setGamePause();
+}
+
+void abandonMatch() {
+    if (KorvaneGame* board = existingGame()) {
+        hNetworkMessage::getInstance()->doMultiPlayDelayEnd();
+        board->sceneChangeDelay1();
+    }
+}
+
+// Screens still talk to the managers while they are destroyed.
+void releaseScreens() {
+    KorvaneGame::destroyInstance();
+    Director::getInstance()->reset();
+}
+
+void releaseManagers() {
+    hNetworkMessage::destroyInstance();
+    hGameControl::destroyInstance();
+    hSound::destroyInstance();
+    GdprManager::purgeGdprManager();
+}
+
+std::unique_ptr<AppDelegate>& delegateOwner() {
+    // Made after the director, so that at process exit it goes first.
+    Director::getInstance();
+    static std::unique_ptr<AppDelegate> owner;
+    return owner;
+}
+
+} // namespace
+
+engine::Application& startApplication() {
+    engine::log::debug("main: starting the application");
+    std::unique_ptr<AppDelegate>& owner = delegateOwner();
+    owner.reset();
+    owner = std::make_unique<AppDelegate>();
+    return *owner;
+}
+
+void shutDownApplication() {
+    delegateOwner().reset();
+    hNetworkMessage::clearInbound();
+}
+
+AppDelegate::~AppDelegate() {
+    // The other threads stop first: they post into what follows.
+    hNetworkMessage::closeMatchClient();
+    engine::http::shutdown();
+    releaseScreens();
+    releaseManagers();
+}
+
+engine::GlContextAttributes AppDelegate::glContextAttributes() const {
+    return {.redBits = 8, .greenBits = 8, .blueBits = 8, .alphaBits = 8, .depthBits = 24, .stencilBits = 8, .samples = 0};
+}
+
+void AppDelegate::onLaunch() {
+    Director& director = *Director::getInstance();
+    setUpView(director);
+    hSound::getInstance();
+    hGameControl& game = *hGameControl::getInstance();
+    game.checkTimeServer();
+    hNetworkMessage::getInstance()->checkinitLogin();
+    warmUpFrames(game);
+    director.replaceScene(firstScene(game));
+}
+
+void AppDelegate::onEnterBackground() {
+    hGameControl& game = *hGameControl::getInstance();
+    if (game.m_nGameKind >= eGameKind_MainMenu) {
+        game.cloudSavedGame(false);
+        Director::getInstance()->stopFrames();
+    }
+    game.m_nBackgroundTime = engine::clock::now();
+
+    switch (game.m_nGameKind) {
+    case eGameKind_Classic:
+    case eGameKind_Ball100:
+    case eGameKind_Stage:
+    case eGameKind_Today:
+    case eGameKind_TodayClassic:
+        return pauseTurnBasedGame();
+    case eGameKind_Nonstop:
+        return game.pausePopupCallback();
+    case eGameKind_Multiplay:
+        return abandonMatch();
+    default:
+        return;
+    }
+}
+
+void AppDelegate::onEnterForeground() {
+    Director::getInstance()->startFrames();
+    hGameControl& game = *hGameControl::getInstance();
+    if (std::abs(engine::clock::now() - game.m_nBackgroundTime) > kMaxTrustedAbsence) {
+        game.m_nTimeSkew = kUnknownTimeSkew;
+        game.checkTimeServer();
+    } else if (MainMenuScene* menu = runningMainMenu()) {
+        menu->setChangeDate();
+    }
+}
+
+void AppDelegate::onScreenSizeChanged(int width, int height) {
+    engine::View* view = Director::getInstance()->getView();
+    if (!view || width < 1 || height < 1)
+        return;
+    view->frameSize = {static_cast<float>(width), static_cast<float>(height)};
+    setUpView(*Director::getInstance());
+}

@@ -1,0 +1,73 @@
+#include "core/SaveFiles.h"
+
+#include "core/Parsing.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+#include <algorithm>
+
+namespace files = engine::files;
+
+namespace {
+
+constexpr std::string_view kExtension = ".txt";
+
+bool isUnsafeInName(unsigned char character) {
+    return character == '/' || character == '\\' || character < ' ' || character == 0x7F;
+}
+
+// Copied rather than renamed, so that the save's own name never goes missing. Earlier copies are kept.
+bool setAside(const std::string& path, std::string_view contents) {
+    std::string aside = path + ".damaged";
+    for (int number = 2; files::exists(aside); ++number)
+        aside = fmt::format("{}.damaged{}", path, number);
+    engine::log::warning("{} is damaged; keeping it as {}", path, aside);
+    return files::write(aside, contents);
+}
+
+// Nothing when replacing the file would lose what it holds.
+std::optional<engine::Dictionary> dictionaryToUpdate(const std::string& path, const std::string& fallbackPath) {
+    if (!files::exists(path)) {
+        return (fallbackPath.empty() ? std::nullopt : engine::plist::read(fallbackPath)).value_or(engine::Dictionary());
+    }
+    const std::optional<std::string> text = files::read(path);
+    if (!text)
+        return std::nullopt;
+    if (auto dictionary = engine::plist::parse(*text))
+        return dictionary;
+    if (!setAside(path, *text))
+        return std::nullopt;
+    return engine::Dictionary();
+}
+
+} // namespace
+
+namespace save {
+
+std::string withAccount(const std::string& path, std::string_view accountId, std::size_t pieceLength) {
+    std::string piece(parse::cutUtf8(accountId, pieceLength));
+    std::ranges::replace_if(piece, isUnsafeInName, '_');
+    return std::string(path).insert(path.size() - std::min(path.size(), kExtension.size()), piece);
+}
+
+bool updateDictionary(const std::string& path, const engine::Dictionary& changes, const std::string& fallbackPath) {
+    std::optional<engine::Dictionary> dictionary = dictionaryToUpdate(path, fallbackPath);
+    if (!dictionary)
+        return false;
+    for (const auto& [key, value] : changes)
+        (*dictionary)[key] = value;
+    return engine::plist::write(path, *dictionary);
+}
+
+std::string readText(const std::string& path) {
+    return files::read(path).value_or("");
+}
+
+bool writeText(const std::string& path, std::string_view text) {
+    const bool written = files::write(path, text);
+    if (!written)
+        engine::log::error("write plist file failed");
+    return written;
+}
+
+} // namespace save

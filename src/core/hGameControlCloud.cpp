@@ -1,0 +1,212 @@
+#include "core/hGameControl.h"
+
+#include "core/Parsing.h"
+#include "core/SaveFiles.h"
+#include "core/hNetworkMessage.h"
+#include "engine/Clock.h"
+
+#include <fmt/core.h>
+
+namespace {
+
+struct CloudSlot {
+    _savedGameKind kind;
+    const char* snapshot;
+    const char* file;
+};
+
+constexpr CloudSlot kCloudSlots[] = {
+    {eSavedGame_StageInfo1, "SavedGame_StageInfo_1", save::kStageFile},
+    {eSavedGame_GameInfo, "SavedGame_GameInfo", save::kGameFile},
+    {eSavedGame_StageInfo2, "SavedGame_StageInfo_2", save::kNonstopFile},
+    {eSavedGame_EtcGameInfo, "SavedGame_EtcGameInfo", save::kEtcFile},
+    {eSavedGame_CloudDate, save::kCloudDateSnapshot, save::kCloudDateFile},
+};
+
+} // namespace
+
+void hGameControl::setCloudPath() {
+    for (const CloudSlot& slot : kCloudSlots)
+        hNetworkMessage::getInstance()->savedGame_SaveInfo(slot.kind, slot.snapshot, m_strWritablePath + slot.file);
+}
+
+// ---- Requests.
+
+bool hGameControl::cloudSavedGame(bool toast) {
+    if (m_nGpgStep != eGpgStep_Ready || m_bCloudBusy)
+        return false;
+
+    // The stamp decides which side wins the next sync, so it must come from a clock that is right.
+    if (!isClockTrusted()) {
+        if (toast) {
+            hNetworkMessage::getInstance()->setToastMsg(getNationWord(eNationWord_networkError));
+            viewLodingLayer(false);
+        }
+        return !toast;
+    }
+
+    m_bCloudBusy = true;
+    if (m_nCloudVer != m_nClientVer) {
+        m_nCloudVer = m_nClientVer;
+        setCloudPath();
+    }
+    saveCloudDate(true);
+    hNetworkMessage::getInstance()->JniMessage(eJni_CloudSave);
+    return false;
+}
+
+void hGameControl::cloudLoadGame() {
+    if (m_bCloudBusy)
+        return;
+    m_bCloudBusy = true;
+    m_nGpgStep = eGpgStep_CloudLoad;
+    hNetworkMessage::getInstance()->JniMessage(eJni_CloudLoad);
+}
+
+void hGameControl::downloadNewerSave() {
+    m_bCloudReloadPending = true;
+    cloudLoadGame();
+}
+
+// ---- Results.
+
+void hGameControl::receiveCloudResult(int result, int value2, int value3) {
+    switch (result) {
+    case eCloudResult_DateFetched:
+        compareSaveDate();
+        break;
+    case eCloudResult_Downloaded:
+        receiveDownload();
+        break;
+    case eCloudResult_Uploaded:
+        m_bCloudBusy = false;
+        if (isviewviewLodingLayer())
+            hNetworkMessage::getInstance()->setToastMsg(getLocalizingName15(eNationWord_TimeCheckOk));
+        viewLodingLayer(false);
+        // An account switch during the upload could not start its download.
+        if (m_bAccountSwitched)
+            cloudLoadGame();
+        break;
+    case eCloudResult_TransferFailed:
+        if (m_nGpgStep == eGpgStep_CloudLoad)
+            m_nGpgStep = eGpgStep_Failed;
+        endFailedTransfer();
+        break;
+    case eCloudResult_ServiceFailed:
+        m_nGpgStep = eGpgStep_Failed;
+        viewLodingLayer(false);
+        endFailedTransfer();
+        break;
+    case eCloudResult_NoSnapshot:
+        if (value2 == eSavedGame_CloudDate)
+            compareSaveDate();
+        else if (value2 == eSavedGame_GameInfo && value3 == 0)
+            firstCloudConnent();
+        break;
+    }
+    savedGame_Save(true);
+}
+
+void hGameControl::receiveDownload() {
+    m_bCloudBusy = false;
+    // An account switch downloads without comparing first, so this is the first sight of that account's date.
+    if (m_bAccountSwitched) {
+        readCloudDate();
+        if (m_nDataVersion < m_nCloudVer)
+            return viewCompulsionUpdateLayer();
+    }
+    m_nClientDate = m_nCloudDate;
+    gameData_Save(eSaveKind_ClientDate);
+    gpgCompareStep(eGpgCompare_StoreVersion);
+}
+
+void hGameControl::endFailedTransfer() {
+    m_bCloudBusy = false;
+    // The new account plays on with what this device has of it.
+    if (m_bAccountSwitched)
+        reloadAfterSync();
+}
+
+// ---- The date file.
+
+void hGameControl::saveCloudDate(bool stamp) {
+    if (stamp) {
+        m_nClientDate = m_nCloudDate = engine::clock::now();
+        gameData_Save(eSaveKind_ClientDate);
+    }
+    save::writeText(accountPath(save::kCloudDateFile), fmt::format("{},{}", m_nCloudVer, m_nCloudDate));
+}
+
+void hGameControl::readCloudDate() {
+    const std::string text = save::readText(accountPath(save::kCloudDateFile));
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return;
+    m_nCloudVer = parse::toInt(text);
+    m_nCloudDate = parse::toLong(text.substr(comma + 1));
+    if (m_nCloudVer > 1)
+        setCloudPath();
+}
+
+// ---- Deciding which side wins.
+
+void hGameControl::compareSaveDate() {
+    readCloudDate();
+    gpgCompareStep(eGpgCompare_DataVersion);
+}
+
+void hGameControl::firstCloudConnent() {
+    m_nCloudVer = 0;
+    m_nCloudDate = m_nClientDate;
+    m_bCloudUploadPending = true;
+}
+
+void hGameControl::gpgCompareStep(_gpgCompareStep step) {
+    switch (step) {
+    case eGpgCompare_DataVersion:
+        return m_nDataVersion < m_nCloudVer ? viewCompulsionUpdateLayer() : gpgCompareStep(eGpgCompare_SaveTime);
+    case eGpgCompare_SaveTime:
+        if (m_nCloudDate == m_nClientDate)
+            return gpgCompareStep(eGpgCompare_ClientVer);
+        if (m_nCloudDate > m_nClientDate)
+            return downloadNewerSave();
+        m_bCloudUploadPending = true;
+        return saveMigrationClient();
+    case eGpgCompare_ClientVer:
+        if (m_nCloudVer > m_nClientVer)
+            return downloadNewerSave();
+        if (m_nCloudVer == m_nClientVer && m_nCloudDate == 0)
+            m_bCloudUploadPending = true;
+        return saveMigrationClient();
+    case eGpgCompare_StoreVersion:
+        m_nClientVer = m_nCloudVer;
+        gameData_Save(eSaveKind_ClientVer);
+        return saveMigrationClient();
+    case eGpgCompare_Migrate:
+        return saveMigrationClient();
+    case eGpgCompare_MigrateNoUpload:
+        m_bCloudUploadPending = m_bCloudReloadPending = false;
+        return saveMigrationClient();
+    }
+}
+
+void hGameControl::saveMigrationClient() {
+    // The wait is over, and its time-out must not fail a sync that has ended.
+    viewLodingLayer(false);
+    if (m_bCloudReloadPending)
+        reloadAfterSync();
+
+    m_nClientVer = m_nDataVersion;
+    gameData_Save(eSaveKind_ClientVer);
+    m_nGpgStep = eGpgStep_Ready;
+    if (std::exchange(m_bCloudUploadPending, false))
+        cloudSavedGame(false);
+}
+
+void hGameControl::reloadAfterSync() {
+    m_bCloudReloadPending = m_bAccountSwitched = false;
+    reloadSaveFiles();
+    // A menu or a game that is up was built from the old values.
+    if (m_nGameKind >= eGameKind_MainMenu)
+        viewRestartLayer(true);
+}

@@ -1,0 +1,226 @@
+#include "core/hNetworkMessage.h"
+
+#include "core/Parsing.h"
+#include "core/RunningScreens.h"
+#include "core/hGameControl.h"
+#include "engine/Director.h"
+#include "menus/MainMenuScene.h"
+
+std::mutex hNetworkMessage::m_mtxInbound;
+std::deque<tIntMessage> hNetworkMessage::m_listIntMessage;
+std::deque<tInboundMessage> hNetworkMessage::m_listInbound;
+
+namespace {
+
+constexpr int kFreeRubies = 20;
+constexpr int kNoGift = -1;
+
+const char* giftToast(int language) {
+    if (language == eLanguage_Korean)
+        return "성공";
+    return language == eLanguage_Japanese ? "成功" : "SUCCESS";
+}
+
+void closeInvitation() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || !scene->getChildByTag(eTag_InvitePopup))
+        return;
+    hNetworkMessage::getInstance()->JniMessage(eJni_AdMidHide);
+    scene->removeChildByTag(eTag_InvitePopup);
+}
+
+} // namespace
+
+// ---- The two lists.
+
+void hNetworkMessage::postInbound(tInboundMessage message) {
+    const std::lock_guard lock(m_mtxInbound);
+    m_listInbound.push_back(std::move(message));
+}
+
+void hNetworkMessage::ReceiveIntMessage_Delay(char letter, int value1, int value2, int value3) {
+    const std::lock_guard lock(m_mtxInbound);
+    m_listIntMessage.push_back({letter, value1, value2, value3});
+}
+
+void hNetworkMessage::clearInbound() {
+    const std::lock_guard lock(m_mtxInbound);
+    m_listInbound.clear();
+    m_listIntMessage.clear();
+}
+
+// Both lists are taken under one lock, so an integer message never overtakes a text that was posted before it.
+void hNetworkMessage::recvMsgUpdate(float) {
+    std::unique_lock lock(m_mtxInbound);
+    const std::deque<tInboundMessage> messages = std::exchange(m_listInbound, {});
+    std::optional<tIntMessage> next;
+    if (!m_listIntMessage.empty()) {
+        next = m_listIntMessage.front();
+        m_listIntMessage.pop_front();
+    }
+    lock.unlock();
+
+    handleInbound(messages);
+    if (next)
+        ReceiveIntMessage(next->cLetter, next->nValue1, next->nValue2, next->nValue3);
+}
+
+void hNetworkMessage::handleInbound(const std::deque<tInboundMessage>& messages) {
+    for (const tInboundMessage& message : messages)
+        handle(message);
+}
+
+// ---- Dispatch.
+
+void hNetworkMessage::handle(const tInboundMessage& message) {
+    using enum tInboundMessage::Kind;
+    switch (message.kind) {
+    case Bytes:
+        return RiceiveGooglePlayMsg(message.text);
+    case Language:
+        return setLanguage(message.number);
+    case Version:
+        m_strVersion = message.text;
+        return;
+    case EnemyName:
+    case EnemyPresent:
+        return RiceiveEnemyName(message.text);
+    case EnemyNation:
+        return setEnemyNation(message.text);
+    case MyNation:
+        return setMeNation(message.text);
+    case EnemyBlocks:
+        return RiceiveEnemyBlockPos(message.text);
+    case Prices:
+        return RiceiveInappList(message.text);
+    case Achievements:
+        return RiceiveAchievementList(message.text);
+    case PlayId:
+        m_strPlayId = message.text;
+        return;
+    }
+}
+
+void hNetworkMessage::RiceiveGooglePlayMsg(std::string_view data) {
+    if (data.empty())
+        return;
+    auto* game = hGameControl::getInstance();
+    const bool flag = data.size() > 1 && data[1] != 0;
+    switch (data[0]) {
+    case 'e':
+        return ReceiveMessageHandler(eMatchMsg_Start);
+    case 'g':
+        return ReceiveMessageHandler(eMatchMsg_End);
+    case 'i':
+        return ReceiveMessageHandler(eMatchMsg_Rematch);
+    case 'j':
+    case 'k':
+        m_pMessageStackArray.clear();
+        if (game->m_nGameKind == eGameKind_Multiplay)
+            ReceiveMessageHandler(eMatchMsg_EnemyLeft);
+        return;
+    case 'm':
+        if (MainMenuScene* menu = runningMainMenu())
+            menu->matchingCancle_Btn(0);
+        return;
+    case 'n':
+        m_bAdsDisabled = flag;
+        return;
+    case 'o':
+        return game->gameData_Save(eSaveKind_Agree, 1);
+    case 'p':
+        return receiveSignIn(flag);
+    case 't':
+        return closeInvitation();
+    case 'u':
+        if (game->m_nGameKind == eGameKind_Multiplay || game->m_nGameKind == eGameKind_MainMenu)
+            m_pMessageStackArray = {MessageStack::createWithStack(eMatchMsg_Disconnected, 0)};
+        return;
+    case 'y':
+        m_bMatchFound = true;
+        return;
+    }
+}
+
+void hNetworkMessage::ReceiveIntMessage(char letter, int value1, int value2, int value3) {
+    auto* game = hGameControl::getInstance();
+    switch (letter) {
+    case 'C':
+    case 'D':
+    case 'F':
+        return receivePeerValues(letter, value1, value2);
+    case 'N':
+        return ReceivePlayId();
+    case 'c':
+        if (!game->m_bNoAds)
+            m_bRewardAdReady = true;
+        return;
+    case 'd':
+        return receiveRewardAd();
+    case 'r':
+        return game->receiveCloudResult(value1, value2, value3);
+    case 'v':
+        return receiveRubyGift(value1);
+    case 'w':
+        return game->addRuby(kFreeRubies);
+    }
+}
+
+// ---- Signing in.
+
+void hNetworkMessage::receiveSignIn(bool signedIn) {
+    if (!m_bLaunched) {
+        m_nLoginState = signedIn ? eLogin_EarlySuccess : eLogin_EarlyFailure;
+        return;
+    }
+    m_bSignedIn = signedIn;
+    hGameControl::getInstance()->setGPGstep(signedIn ? eGpgStep_SignedIn : eGpgStep_Failed);
+}
+
+void hNetworkMessage::checkinitLogin() {
+    if (std::exchange(m_bLaunched, true))
+        return;
+    if (m_nLoginState == eLogin_BeforeLaunch)
+        m_nLoginState = eLogin_Launched;
+    else
+        receiveSignIn(m_nLoginState == eLogin_EarlySuccess);
+}
+
+void hNetworkMessage::ReceivePlayId() {
+    auto* game = hGameControl::getInstance();
+    if (m_strPlayId.empty())
+        return game->setGPGstep(eGpgStep_Failed);
+
+    if (!game->m_strAccountId.empty() && game->m_strAccountId != m_strPlayId) {
+        game->saveUserNameData(m_strPlayId, true);
+        return game->cloudLoadGame();
+    }
+    game->setGPGstep(eGpgStep_PlayerId);
+    if (game->m_strAccountId.empty())
+        game->saveUserNameData(m_strPlayId, false);
+    JniMessage(eJni_PlayIdDone);
+}
+
+// ---- Gifts and lists.
+
+void hNetworkMessage::receiveRubyGift(int rubies) {
+    if (rubies != kNoGift) {
+        setToastMsg(giftToast(m_nLanguage));
+        hGameControl::getInstance()->addRuby(rubies);
+    } else if (MainMenuScene* menu = runningMainMenu()) {
+        menu->setNoRewardLayer();
+    }
+}
+
+void hNetworkMessage::RiceiveEnemyBlockPos(std::string_view list) {
+    m_pEnemyBlockArray.clear();
+    for (const std::string_view item : parse::split(list, ','))
+        m_pEnemyBlockArray.push_back(parse::toInt(item));
+}
+
+void hNetworkMessage::RiceiveInappList(std::string_view list) {
+    const std::vector<std::string_view> labels = parse::split(list, '|');
+    for (std::size_t product = 0; product < std::min(labels.size(), m_strInappPrice.size()); ++product)
+        if (!labels[product].empty())
+            m_strInappPrice[product] = labels[product];
+}
