@@ -3,6 +3,7 @@
 #include "core/RunningScreens.h"
 #include "core/hGameControl.h"
 #include "game/KorvaneGame.h"
+#include "game/undoSaveGameInfo.h"
 #include "popups/PauseLayer.h"
 #include "popups/ResultLayer.h"
 

@@ -18,6 +18,7 @@ public:
     static ResultLayer* createWithtTodayMission(_gameResult result);
     static ResultLayer* createWithMultiMode(int myScore, int enemyScore, bool flag);
     void backKeyCallback();
+    void delayRewardContinue();
 
     engine::ProgressTimer* m_pGaugeTimer = nullptr;
 };
