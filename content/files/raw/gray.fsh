@@ -1,4 +1,7 @@
-#ifdef GL_ES
+// Medium precision cannot address single texels of a large texture.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
 #endif
 

@@ -1,10 +1,10 @@
 #include "engine/Window.h"
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "graphics/GlRenderer.h"
 
 #include <SDL.h>
-#include <fmt/core.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -242,6 +242,11 @@ std::unique_ptr<Window> Window::openOffscreen(Size pixels) {
     // Nobody reads this window's events, so signals must keep their usual effect.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return std::unique_ptr<Window>(new Window(std::make_unique<Surface>("offscreen", "", pixels)));
+}
+
+void Window::openLink(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0)
+        log::warning("cannot open {}: {}", url, SDL_GetError());
 }
 
 Size Window::frameSize() const {

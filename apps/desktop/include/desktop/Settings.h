@@ -20,7 +20,7 @@ struct Settings {
     // Two letters. Empty, the locale decides.
     std::string country;
 
-    // Each as "https://host[:port]".
+    // Each host is "name" or "name:port", and is reached over HTTPS.
     std::string timeHost;
     std::string contentHost;
     std::string policyHost;
@@ -34,7 +34,8 @@ struct Settings {
 };
 
 // Lets flags, the environment and a config file, in that order of rank, fill the settings.
-void addOptions(CLI::App& app, Settings& settings);
+// `configFile` is read, if it exists, when no other is named.
+void addOptions(CLI::App& app, Settings& settings, const std::string& configFile = {});
 // Nothing when the program may go on. Otherwise its exit status; the help or the error has been printed.
 std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* argv);
 

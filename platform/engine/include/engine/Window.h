@@ -26,6 +26,9 @@ public:
     static std::unique_ptr<Window> openOffscreen(Size pixels);
     ~Window();
 
+    // Hands a web address to the user's browser, without a shell in between.
+    static void openLink(const std::string& url);
+
     // Real pixels of the part between the bars.
     Size frameSize() const;
     bool isMinimised() const;

@@ -1,0 +1,225 @@
+#include "engine/ClippingNode.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/ImageFile.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/Window.h"
+#include "support/TempFolder.h"
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+using namespace engine;
+using testing::Contains;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+constexpr Rgb kBlackPixel{0, 0, 0};
+constexpr Rgb kRedPixel{255, 0, 0};
+constexpr Rgb kGreenPixel{0, 255, 0};
+constexpr Rgb kBluePixel{0, 0, 255};
+constexpr Color4 kOpaqueRed{255, 0, 0, 255};
+constexpr Color4 kOpaqueGreen{0, 255, 0, 255};
+constexpr Color4 kOpaqueBlue{0, 0, 255, 255};
+
+MATCHER_P(IsAbout, expected, "") {
+    return std::ranges::equal(arg, expected, [](int a, int b) { return std::abs(a - b) <= 2; });
+}
+
+// Its upper half has the first colour.
+Image twoTone(int side, Color4 upper, Color4 lower) {
+    Image image{side, side};
+    for (int pixel = 0; pixel < side * side; ++pixel) {
+        const Color4 color = pixel < side * side / 2 ? upper : lower;
+        image.pixels.insert(image.pixels.end(), {color.r, color.g, color.b, color.a});
+    }
+    return image;
+}
+
+class Clipper : public Node {
+public:
+    void visit(Renderer& renderer, const Transform& parentToWorld, Color4 inherited) override {
+        renderer.pushClipRect(clip);
+        Node::visit(renderer, parentToWorld, inherited);
+        renderer.popClipRect();
+    }
+    Rect clip;
+};
+
+class Drawing : public testing::Test {
+protected:
+    Drawing() {
+        files::setAssetFolder(m_assets.path());
+        Director::getInstance()->replaceScene(m_pScene);
+        Director::getInstance()->tick(0);
+    }
+    ~Drawing() override {
+        Director::getInstance()->reset();
+        Texture::clearCache();
+    }
+
+    std::string asset(const std::string& name, const Image& image) {
+        support::writeFile(m_assets.path(name), *image::encodePng(image));
+        return name;
+    }
+    std::string solid(const std::string& name, Color4 color) { return asset(name, twoTone(16, color, color)); }
+
+    Sprite* place(const std::string& path, Vec2 at, float scale = 1) {
+        Sprite* sprite = m_pScene->addChild(Sprite::create(path));
+        sprite->setPosition(at);
+        sprite->setScale(scale);
+        return sprite;
+    }
+
+    void draw(Size pixels = {720, 1280}) {
+        if (!m_pWindow)
+            m_pWindow = Window::openOffscreen(pixels);
+        m_picture = m_pWindow->capture();
+    }
+    // With y up.
+    Rgb at(int x, int y) const {
+        const auto* pixel = &m_picture.pixels.at(std::size_t{4} * ((m_picture.height - 1 - y) * m_picture.width + x));
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    support::TempFolder m_assets;
+    Scene* m_pScene = Scene::create();
+    std::unique_ptr<Window> m_pWindow;
+    Image m_picture;
+};
+
+TEST_F(Drawing, SpritesStandUprightWithTheirTintOpacityAndBlend) {
+    m_pScene->addChild(LayerColor::create(kOpaqueBlue));
+    place(asset("flag.png", twoTone(16, kOpaqueRed, kOpaqueGreen)), {100, 100});
+    const std::string white = solid("white.png", {});
+    place(white, {200, 100})->setColor(kYellow);
+    place(solid("red.png", kOpaqueRed), {300, 100})->setOpacity(128);
+    place("red.png", {400, 100})->setBlend(Blend::Additive);
+    draw();
+
+    EXPECT_EQ(at(92, 107), kRedPixel);
+    EXPECT_EQ(at(107, 92), kGreenPixel);
+    EXPECT_EQ(at(108, 100), kBluePixel);
+    EXPECT_EQ(at(200, 100), (Rgb{255, 255, 0}));
+    EXPECT_THAT(at(300, 100), IsAbout(Rgb{128, 0, 127}));
+    EXPECT_EQ(at(400, 100), (Rgb{255, 0, 255}));
+}
+
+TEST_F(Drawing, SmallImagesShareADrawCallWithoutBleedingIntoEachOther) {
+    for (int index = 0; index < 200; ++index)
+        place(solid(fmt::format("{}.png", index), kOpaqueRed), {10, 10})->setBlend(Blend(index % 2));
+    place(solid("green.png", kOpaqueGreen), {360, 640}, 10);
+    place(solid("last.png", kOpaqueRed), {10, 10});
+    draw();
+
+    EXPECT_EQ(m_pWindow->drawCalls(), 1);
+    for (const int x : {280, 439})
+        for (const int y : {560, 719})
+            EXPECT_THAT(at(x, y), IsAbout(kGreenPixel));
+}
+
+TEST_F(Drawing, OnlyAnOpaqueCoverHidesWhatLiesBeneathIt) {
+    place(solid("red.png", kOpaqueRed), {100, 100});
+    LayerColor* cover = m_pScene->addChild(LayerColor::create({0, 0, 255, 128}));
+    draw();
+    EXPECT_THAT(at(100, 100), IsAbout(Rgb{127, 0, 128}));
+
+    cover->setOpacity(255);
+    draw();
+    EXPECT_EQ(at(100, 100), kBluePixel);
+    EXPECT_EQ(m_pWindow->drawCalls(), 1);
+
+    cover->setPositionX(101);
+    draw();
+    EXPECT_EQ(at(100, 100), kRedPixel);
+}
+
+TEST_F(Drawing, ClipsNestAndFollowTheScaleOfALetterboxedWindow) {
+    m_pScene->addChild(LayerColor::create(kOpaqueBlue));
+    auto* outer = m_pScene->addChild(create<Clipper>());
+    outer->clip = {100, 100, 200, 200};
+    auto* inner = outer->addChild(create<Clipper>());
+    inner->clip = {200, 0, 500, 1000};
+    inner->addChild(LayerColor::create(kOpaqueRed));
+    place(solid("green.png", kOpaqueGreen), {600, 1000});
+    draw({1000, 640});
+
+    ASSERT_EQ(m_pWindow->frameSize(), (Size{360, 640}));
+    EXPECT_EQ(at(100, 50), kRedPixel);
+    EXPECT_EQ(at(149, 149), kRedPixel);
+    EXPECT_EQ(at(99, 100), kBluePixel);
+    EXPECT_EQ(at(150, 100), kBluePixel);
+    EXPECT_EQ(at(120, 150), kBluePixel);
+    EXPECT_EQ(at(300, 500), kGreenPixel);
+}
+
+TEST_F(Drawing, EachMaskShowsOnlyItsOwnChildrenWhereItIsOpaqueEnough) {
+    const auto addMasked = [&](Vec2 where, Color4 color) {
+        Sprite* stencil = Sprite::createWithTexture(Texture::create(twoTone(16, {}, {50, 50, 50, 50})));
+        stencil->setPosition(where);
+        ClippingNode* clipper = m_pScene->addChild(ClippingNode::create(stencil));
+        clipper->setAlphaThreshold(0.5f);
+        clipper->addChild(LayerColor::create(color));
+    };
+    addMasked({100, 100}, kOpaqueRed);
+    // More masks than the stencil has values.
+    for (int count = 0; count < 300; ++count)
+        addMasked({200, 100}, kOpaqueGreen);
+    draw();
+
+    EXPECT_EQ(at(100, 104), kRedPixel);
+    EXPECT_EQ(at(100, 96), kBlackPixel);
+    EXPECT_EQ(at(200, 104), kGreenPixel);
+    EXPECT_EQ(at(300, 104), kBlackPixel);
+}
+
+TEST_F(Drawing, TheGreyShaderTakesTheColourOutAndABrokenOneChangesNothing) {
+    const std::string vertex = KORVANE_CONTENT_FILES "/raw/vertex.vsh";
+    support::writeFile(m_assets.path("broken.fsh"), "not a shader");
+    place(solid("red.png", kOpaqueRed), {100, 100})
+        ->setShader(Shader::load(vertex, KORVANE_CONTENT_FILES "/raw/gray.fsh"));
+    place("red.png", {200, 100})->setShader(Shader::load(vertex, "broken.fsh"));
+    draw();
+
+    EXPECT_THAT(at(100, 100), IsAbout(Rgb{76, 76, 76}));
+    EXPECT_EQ(at(200, 100), kRedPixel);
+    EXPECT_EQ(Shader::load(vertex, "absent.fsh"), nullptr);
+}
+
+TEST_F(Drawing, TexturesOutliveTheirWindowAndTheirFile) {
+    place(solid("red.png", kOpaqueRed), {100, 100});
+    ASSERT_TRUE(files::remove(m_assets.path("red.png")));
+    draw();
+    m_pWindow.reset();
+    draw();
+    EXPECT_EQ(at(100, 100), kRedPixel);
+}
+
+TEST_F(Drawing, DamagedImagesAreReportedAndDrawNothing) {
+    const std::string whole = *image::encodePng(twoTone(64, kOpaqueRed, kOpaqueGreen));
+    support::writeFile(m_assets.path("cut.png"), whole.substr(0, whole.size() / 2));
+    support::writeFile(m_assets.path("noise.webp"), "RIFF....WEBPVP8 nothing more");
+    const std::string tooWide = asset("wide.png", {5000, 1, std::vector<std::uint8_t>(5000 * 4)});
+
+    EXPECT_EQ(Texture::load(m_assets.path("cut.png")), nullptr);
+    for (const char* name : {"cut.png", "noise.webp", tooWide.c_str(), "absent.webp"}) {
+        place(name, {100, 100});
+        draw();
+        EXPECT_EQ(at(100, 110), kBlackPixel);
+        EXPECT_THAT(files::missingAssets(), Contains(name));
+    }
+}
+
+TEST_F(Drawing, ALabelIsDrawnInItsColourWithinItsSize) {
+    TextLabel* label = m_pScene->addChild(TextLabel::create("█", "Arial", 60));
+    label->setPosition({100, 100});
+    label->setColor(kRed);
+    draw();
+    EXPECT_EQ(at(100, 100), kRedPixel);
+    EXPECT_EQ(at(102 + static_cast<int>(label->getContentSize().width / 2), 100), kBlackPixel);
+}
+
+} // namespace
