@@ -15,6 +15,7 @@ public:
     static engine::Scene* scene(_tabKind tab);
 
     bool init() override;
+    void onExit() override;
     void onKeyReleased(engine::Key key) override;
 
     // Renews or locks the daily content when the day has changed.
@@ -58,6 +59,8 @@ private:
         eButton_Vip = 34,
         eButton_VipPending = 37,
         eButton_FirstMission = 500,
+        eButton_SecondMission,
+        eButton_ThirdMission,
         eButton_TodayClassic = 600,
     };
 
@@ -82,6 +85,7 @@ private:
     void addVipButton();
     void addModeRow();
     void initRubyPannel();
+    void showRubies(int rubies);
 
     // ---- Waiting for an opponent.
     void setMultiWait(bool waiting);
@@ -107,6 +111,8 @@ private:
     engine::MenuItem* createMissionReveal(int mission, engine::Vec2 position);
     void addTodayClassic();
     static engine::Node* setProgressiveMission();
+    void refreshTodayTime();
+    static int secondsIntoDay();
 
     // A mode start or a match is under way: the menu takes no taps and its tables are empty.
     bool m_bBusy = false;
@@ -122,6 +128,7 @@ private:
     engine::MenuItem* m_pCancelBtn = nullptr; // null unless the waiting popup is up
     GoogleSidebarLayer* m_pGoogleSidebar = nullptr;
     OptionSidebarLayer* m_pOptionSidebar = nullptr;
+    engine::Label* m_pRubyLabel = nullptr;
     engine::Label* m_pTodayTimeLabel = nullptr; // null unless the today tab is shown
     engine::Node* m_pTodayPanel = nullptr;
 };

@@ -6,4 +6,5 @@ public:
     static void purgeGdprManager();
     bool checkGdprOn();
     bool getConsentOn();
+    bool getGdprCheckOn();
 };

@@ -1,0 +1,241 @@
+#include "menus/MainMenuScene.h"
+
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
+#include "engine/Clock.h"
+#include "menus/GameExitLayer.h"
+#include "menus/GoogleSidebarLayer.h"
+#include "menus/MenuParts.h"
+#include "menus/OptionSidebarLayer.h"
+#include "menus/StageCardLayer.h"
+#include "menus/questLayer.h"
+#include "menus/shopLayer.h"
+#include "menus/timeRewardLayer.h"
+#include "popups/NoticeLayer.h"
+#include "util/PopupGDPRLayer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kNoticeZ = 7;
+constexpr int kPopupZ = 8;
+constexpr int kNoRewardZ = 100;
+
+constexpr int kShopRubyTab = 0;
+constexpr int kShopBallTab = 1;
+
+constexpr float kMatchPollSeconds = 0.1f;
+constexpr float kRefreshSeconds = 0.5f;
+
+} // namespace
+
+Scene* MainMenuScene::scene(_tabKind tab) {
+    if (tab == eTab_Nonstop)
+        hGameControl::getInstance()->m_nTabKind = eTab_Nonstop;
+    return ui::sceneWith(engine::create<MainMenuScene>(), eTag_MainMenuLayer);
+}
+
+bool MainMenuScene::init() {
+    if (!Layer::init())
+        return false;
+    hGameControl* control = hGameControl::getInstance();
+    hNetworkMessage* bridge = hNetworkMessage::getInstance();
+    if (control->m_nGameKind == eGameKind_Multiplay)
+        bridge->doMultiPlayEnd();
+    bridge->m_bMatchFound = false;
+    menus::sendCommand(eJni_AdBannerHide);
+    bridge->analytics_ScreenName("MAINMENU");
+    control->m_nGameKind = eGameKind_MainMenu;
+
+    ui::counterScale(ui::addSprite(this, "global/global_img_bg.webp", ui::windowCentre()));
+    MainMenu_UISet();
+    initRubyPannel();
+
+    enableKeys();
+    schedule(&MainMenuScene::JniMegCheckFun, kMatchPollSeconds);
+    schedule(&MainMenuScene::refreshCash, kRefreshSeconds);
+    scheduleOnce(&MainMenuScene::init_Delay, 0.01f);
+    return true;
+}
+
+void MainMenuScene::init_Delay() {
+    StageCardLayer::addFrames();
+    initTableView();
+    initTabView();
+    setChangeDate();
+}
+
+void MainMenuScene::onExit() {
+    Layer::onExit();
+    StageCardLayer::removeFrames();
+}
+
+MenuItem::Callback MainMenuScene::menuHandler() {
+    return ui::handler(this, &MainMenuScene::MenuCallback);
+}
+
+void MainMenuScene::MenuCallback(MenuItem* sender) {
+    hGameControl* control = hGameControl::getInstance();
+    if (m_bBusy || control->m_bInputLock)
+        return;
+    ui::playClick();
+
+    switch (const int id = sender->getUserData()) {
+    case eButton_Classic:
+        return startMode(eGameKind_Classic);
+    case eButton_Ball100:
+        return startMode(eGameKind_Ball100);
+    case eButton_TodayClassic:
+        return startMode(eGameKind_TodayClassic);
+    case eButton_FirstMission:
+    case eButton_SecondMission:
+    case eButton_ThirdMission:
+        control->m_nStage = control->m_arrTodayMission[id - eButton_FirstMission].nStage;
+        return startMode(eGameKind_Today);
+    case eButton_Multi:
+        setBusy(true);
+        if (control->m_nGameKind == eGameKind_MainMenu)
+            multiCall();
+        return;
+
+    case eButton_TabStage:
+        return selectTab(eTab_Stage);
+    case eButton_TabToday:
+        return selectTab(eTab_TodayMission);
+    case eButton_TabNonstop:
+        return selectTab(eTab_Nonstop);
+
+    case eButton_Shop:
+    case eButton_BallShop:
+        addChild(shopLayer::createWithShop(id == eButton_Shop ? kShopRubyTab : kShopBallTab), kPopupZ, eTag_MenuShop);
+        return;
+    case eButton_Quest:
+        addChild(questLayer::createWithQuestLayer(eQuestTab_Daily, sender), kNoticeZ, eTag_MenuQuest);
+        return;
+    case eButton_Vip:
+        addChild(NoticeLayer::createWithNotice(eNotice_Subscribe, eNationWord_VipOffer), kNoticeZ, eTag_MenuNotice);
+        return;
+    case eButton_Power:
+        return openExitDialog();
+    case eButton_Option:
+        return m_pOptionSidebar->sidebar_SlideIn();
+    case eButton_Control:
+        return m_pGoogleSidebar->sidebar_SlideIn();
+
+    case eButton_MoreGames:
+        return menus::openMoreGames();
+    case eButton_Share:
+        return menus::sendCommand(eJni_Share);
+    case eButton_AdRuby:
+        return watchRewardAd();
+    }
+}
+
+void MainMenuScene::startMode(_gameKind kind) {
+    menus::startTurnBasedGame(kind);
+    setBusy(true);
+}
+
+void MainMenuScene::setBusy(bool busy) {
+    m_bBusy = busy;
+    if (!busy && std::exchange(m_bTableLeftEmpty, false))
+        showStageTable(hGameControl::getInstance()->m_nTabKind);
+}
+
+void MainMenuScene::openExitDialog() {
+    addChild(GameExitLayer::create(), kPopupZ, eTag_MenuExit);
+}
+
+void MainMenuScene::viewPopupGDPR() {
+    addChild(PopupGDPRLayer::create(), kPopupZ, eTag_MenuPrivacy);
+}
+
+void MainMenuScene::setNoRewardLayer() {
+    scheduleOnce(&MainMenuScene::setNoRewardLayer_delay, 0.05f);
+}
+
+void MainMenuScene::setNoRewardLayer_delay() {
+    addChild(NoticeLayer::createWithNotice(eNotice_Ok, eNationWord_NoReceived), kNoRewardZ, eTag_MenuNoReward);
+}
+
+void MainMenuScene::onKeyReleased(Key key) {
+    if (hGameControl::getInstance()->isLoadingLayer())
+        return;
+    if (m_pCancelBtn) {
+        ui::playClick();
+        if (m_pCancelBtn->isEnabled())
+            matchingCancle();
+        return;
+    }
+    if (m_bBusy)
+        return;
+    ui::playClick();
+    if (key == Key::Back && !closeTopPopup())
+        openExitDialog();
+}
+
+bool MainMenuScene::closeTopPopup() {
+    for (const int tag : {eTag_MenuNoReward, eTag_MenuExit, eTag_MenuShop, eTag_MenuNotice}) {
+        if (removeChildByTag(tag))
+            return true;
+    }
+    if (auto* quests = getChildByTag<questLayer>(eTag_MenuQuest)) {
+        quests->backKeyEvent();
+        return true;
+    }
+    if (removeChildByTag(eTag_MenuPrivacy))
+        return true;
+    if (auto* reward = getChildByTag<timeRewardLayer>(eTag_MenuTimeReward); reward && reward->destroyPopupLayer())
+        return true;
+
+    if (m_pGoogleSidebar->isVisiongoogleSideBar())
+        m_pGoogleSidebar->sidebar_SlideOut();
+    else if (m_pOptionSidebar->isVisionOptionSideBar())
+        m_pOptionSidebar->sidebar_SlideOut();
+    else
+        return false;
+    return true;
+}
+
+void MainMenuScene::refreshCash() {
+    checkTime();
+    refreshAdRubyButton();
+    if (const int rubies = hGameControl::getInstance()->m_nRuby; rubies != m_nShownRuby)
+        showRubies(rubies);
+}
+
+void MainMenuScene::checkTime() {
+    hGameControl* control = hGameControl::getInstance();
+    const std::int64_t now = clock::now();
+    if (now < control->m_nBackgroundTime) {
+        // The device clock was set back.
+        if (control->getCheckToday())
+            setTabView(control->m_nTabKind);
+        control->m_nBackgroundTime = now - 1;
+    } else if (secondsIntoDay() == 0) {
+        setChangeDate();
+    }
+    refreshTodayTime();
+}
+
+void MainMenuScene::setChangeDate() {
+    hGameControl* control = hGameControl::getInstance();
+    if (!control->getCheckToday())
+        return;
+    if (control->isClockTrusted()) {
+        control->setTodayChangeDate(eCheckToday_NewDay);
+        refreshQuests();
+    } else {
+        control->setTodayChangeDate(eCheckToday_Lock);
+    }
+    dropTodayPanel();
+    setTabView(control->m_nTabKind);
+}
+
+void MainMenuScene::refreshQuests() {
+    if (auto* quests = getChildByTag<questLayer>(eTag_MenuQuest))
+        quests->resetSubInfo();
+    else if (!hGameControl::getInstance()->isGetQuestReward())
+        m_pQuestBtn->removeChildrenByTag(eTag_RedDot);
+}
