@@ -91,9 +91,7 @@ Game::Game(Settings settings, Outlets outlets) : m_pState(std::make_unique<State
 
 Game::~Game() {
     setInBackground(true);
-    http::shutdown();
     shutDownApplication();
-    Director::getInstance()->reset();
     http::setLocalResponder({});
     java::setHost(nullptr);
 }
