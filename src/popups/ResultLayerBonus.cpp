@@ -1,0 +1,188 @@
+// The bonus gauge fills across games, a point at a time, and pays rubies when it is half full and when it is full.
+
+#include "popups/ResultLayer.h"
+
+#include "core/LocalisedArt.h"
+#include "engine/ParticleSystem.h"
+#include "popups/ResultLayout.h"
+#include "popups/Shared.h"
+
+#include <fmt/core.h>
+
+using namespace engine;
+using namespace popups;
+using namespace result;
+
+namespace {
+
+struct GaugeMark {
+    int points;
+    int rubies;
+    int iconTag;
+    int boardTag;
+    float boardStartX; // of the window: the board grows out of its icon
+    int takeButton;
+    int videoButton;
+};
+
+// By _itemGaugeEffect.
+constexpr GaugeMark kMarks[] = {
+    {50, 5, kTagHalfIcon, kTagHalfBoard, 0.5f, ResultLayer::eButton_TakeHalf, ResultLayer::eButton_VideoHalf},
+    {100, 10, kTagFullIcon, kTagFullBoard, 0.75f, ResultLayer::eButton_TakeFull, ResultLayer::eButton_VideoFull},
+};
+constexpr const GaugeMark& kHalf = kMarks[eItemGauge_Half];
+constexpr const GaugeMark& kFull = kMarks[eItemGauge_Full];
+
+constexpr int kClassicScorePerPoint = 10;
+constexpr int kLastPayingClassicScore = 490;
+constexpr int kHighestSlowCount = 200; // a higher score is counted in tens
+constexpr int kBall100ScorePerPoint = 1500;
+
+constexpr int kZGauge = 2;
+
+void saveBonusPoints() {
+    control().gameData_Save(eSaveKind_BonusPoint, control().m_nBonusPoint);
+}
+
+// Grey until it is reached. The cross and the count take the icon's tint and opacity.
+Node* addRewardIcon(Node* panel, const GaugeMark& mark, Vec2 foot) {
+    Sprite* icon = Sprite::create("game/result/result_img_ruby.webp");
+    ui::add(panel, icon, {foot + Vec2{0, icon->getContentSize().height / 2}, 0, mark.iconTag});
+    const Vec2 cross = ui::at(icon, 0.4f, 0.435f);
+    ui::addSprite(icon, "game/game_img_xmark.webp", {cross, 0, mark.iconTag + 1});
+    ui::addDigits(icon, "number/number_text_stagenum.webp", mark.rubies, kAnchorLeft,
+                  {cross + Vec2{9, 0}, 0, mark.iconTag + 2});
+
+    icon->setCascadeColorEnabled(true);
+    icon->setCascadeOpacityEnabled(true);
+    icon->setColor(kGrey);
+    icon->setOpacity(0);
+    icon->runAction(act::fadeIn(0.2f));
+    return icon;
+}
+
+Node* addReachedStamp(Node* icon) {
+    const float width = icon->getContentSize().width;
+    return ui::addSprite(icon, "game/result/result_text_get.webp", {-0.5f * width, 0.95f * width});
+}
+
+} // namespace
+
+void ResultLayer::delayScore() {
+    schedule(&ResultLayer::updateScore);
+}
+
+void ResultLayer::updateScore() {
+    if (m_nCurScore >= m_nTargetScore)
+        return endCountUp(&ResultLayer::updateScore);
+
+    const bool inTens = m_nTargetScore > kHighestSlowCount && m_nTargetScore - m_nCurScore > 10;
+    m_nCurScore += inTens ? 10 : 1;
+    if (m_nCurScore % kClassicScorePerPoint == 0 && m_nCurScore <= kLastPayingClassicScore)
+        addBounsPoint(1);
+
+    ui::setNumber(m_pPanel->getChildByTag<Label>(kTagScore), m_nCurScore);
+    ui::setNumber(m_pPanel->getChildByTag<Label>(kTagBest), std::max(m_nCurScore, m_nBestScore));
+}
+
+void ResultLayer::updateScore_100Ball() {
+    if (m_nCurScore >= m_nTargetScore)
+        return endCountUp(&ResultLayer::updateScore_100Ball);
+
+    m_nCurScore += m_nCurScore + 250 <= m_nTargetScore ? 250 : 10;
+    ui::setNumber(m_pPanel->getChildByTag<Label>(kTagScore), m_nCurScore);
+    if (m_nCurScore % kBall100ScorePerPoint == 0)
+        addBounsPoint(1);
+}
+
+void ResultLayer::endCountUp(const TimerKey& timer) {
+    unschedule(timer);
+    addBounsPoint(0);
+}
+
+void ResultLayer::addBonusGauge() {
+    const Vec2 centre = onPanel(0.5f, 0.455f);
+    m_pRewardBg = ui::addSprite(m_pPanel, "game/result/result_img_rewardbg.webp", centre);
+    m_pGaugeTimer = ui::addBar(m_pPanel, "game/result/result_img_reward.webp", {centre, kZGauge, kTagBonusGauge});
+    m_pGaugeTimer->setPercentage(control().m_nBonusPoint);
+    addWords("result/result_text_reward_2", 0.15f, 0.485f);
+    setGetItem();
+}
+
+void ResultLayer::setGetItem() {
+    m_pPanel->removeChildrenByTag(kTagHalfIcon);
+    m_pPanel->removeChildrenByTag(kTagFullIcon);
+
+    const Vec2 centre = m_pRewardBg->getPosition();
+    Node* half = addRewardIcon(m_pPanel, kHalf, centre);
+    addRewardIcon(m_pPanel, kFull, centre + Vec2{m_pRewardBg->getContentSize().width / 2, 0});
+    if (control().m_nBonusPoint >= kHalf.points) {
+        half->setColor(kWhite);
+        addReachedStamp(half);
+    }
+}
+
+// Adds the points one by one; after the last it saves them and wakes the buttons.
+void ResultLayer::addBounsPoint(int points) {
+    if (points == 0) {
+        saveBonusPoints();
+        return buttonCreateFun();
+    }
+
+    const int reached = static_cast<int>(m_pGaugeTimer->getPercentage() + 0.1f) + 1;
+    control().m_nBonusPoint = reached < kFull.points ? reached : 0;
+    m_pGaugeTimer->setPercentage(control().m_nBonusPoint);
+    if (reached == kHalf.points || reached >= kFull.points) {
+        const _itemGaugeEffect mark = reached == kHalf.points ? eItemGauge_Half : eItemGauge_Full;
+        itemGetEffect(mark);
+        setRewardLayer(mark);
+    }
+    runAfter(0.05f, [this, points] { addBounsPoint(points - 1); });
+}
+
+void ResultLayer::itemGetEffect(_itemGaugeEffect mark) {
+    Node* icon = m_pPanel->getChildByTag(kMarks[mark].iconTag);
+    Node* stamp = addReachedStamp(icon);
+    stamp->setOpacity(0);
+    stamp->runAction(act::fadeIn(0.2f));
+
+    Action lightUp = act::sequence(act::tintTo(0.05f, kWhite), act::jumpBy(0.2f, {}, 30, 1));
+    if (mark == eItemGauge_Half)
+        return icon->runAction(std::move(lightUp));
+    icon->runAction(act::sequence(std::move(lightUp), act::call([this] { setGetItem(); })));
+
+    auto* burst = ui::add(m_pPanel, ParticleSystem::create("effect/effect_plist_gaugeblow.plist"),
+                          {m_pRewardBg->getPosition(), 1, kTagGaugeBurst});
+    burst->setPositionVariance(ui::centreOf(m_pRewardBg));
+    burst->setAutoRemoveOnFinish(true);
+}
+
+void ResultLayer::addBlocker() {
+    if (!getChildByTag(kTagBlocker))
+        ui::addDimmer(this, {ui::windowCentre(), kZReward, kTagBlocker});
+}
+
+void ResultLayer::setRewardLayer(_itemGaugeEffect reached) {
+    const GaugeMark& mark = kMarks[reached];
+    addBlocker();
+    Node* board = ui::addSprite(this, "190709updata/resultreward/reward_board.webp",
+                                {ui::inWindow(mark.boardStartX, 0.4f), kZReward, mark.boardTag});
+    ui::addSprite(board, fmt::format("190709updata/resultreward/num_{}.webp", mark.rubies), ui::at(board, 0.5f, 0.52f));
+
+    std::vector<MenuItem*> buttons{claimButton(mark.takeButton, buttonHandler())};
+    if (bridge().m_bRewardAdReady && !control().m_bNoAds)
+        buttons.push_back(ui::button(languageWithSprite_16("190709updata/resultreward/reward_ad"), mark.videoButton,
+                                     buttonHandler()));
+    ui::add(board, Menu::create(buttons), ui::at(board, 0.5f, 0.22f))->alignItemsVertically(18);
+
+    board->setScale(0);
+    board->runAction(act::together(act::scaleTo(0.3f, 1), act::moveTo(0.3f, ui::inWindow(0.5f, 0.39f))));
+}
+
+void ResultLayer::takeReward(_itemGaugeEffect mark) {
+    removeChildByTag(kMarks[mark].boardTag);
+    control().addRuby(kMarks[mark].rubies);
+    // A long count-up can pile up boards, and each must be taken before the screen is.
+    if (!getChildByTag(kTagHalfBoard) && !getChildByTag(kTagFullBoard))
+        removeChildrenByTag(kTagBlocker);
+}
