@@ -18,7 +18,7 @@ void GdprManager::purgeGdprManager() {}
 bool GdprManager::checkGdprOn() {
     return false;
 }
-bool GdprManager::getConsentOn() {
+bool GdprManager::getGdprCheckOn() {
     return false;
 }
 MoreManager* MoreManager::getInstance() {
