@@ -45,4 +45,14 @@ public:
 using BallSprite = BodySprite<BallData>;
 using BlockSprite = BodySprite<BlockData>;
 
+// A copy of the children of a layer that holds nothing but Ts.
+template <class T>
+std::vector<T*> childrenOf(const engine::Node& layer) {
+    std::vector<T*> children;
+    children.reserve(layer.getChildren().size());
+    for (const auto& child : layer.getChildren())
+        children.push_back(static_cast<T*>(child.get()));
+    return children;
+}
+
 } // namespace LiveGame

@@ -353,6 +353,8 @@ private:
     std::vector<engine::Vec2> m_vecBrickAnchor;
     std::vector<engine::Vec2> m_vecBrickNumberAnchor;
     std::array<engine::RefPtr<engine::Texture>, 10> m_vecDigitTexture;
+    // Plain, and while an item strengthens the balls.
+    std::array<engine::RefPtr<engine::Texture>, 2> m_vecControllerTexture;
 
     // What OnPause stopped.
     engine::PausedNodes m_vecPausedActionTargets;

@@ -27,7 +27,7 @@ class GameSceneListener {
 public:
     virtual ~GameSceneListener() = default;
 
-    // The newest scene of the run; null before the first and once it has left the screen.
+    // The newest scene of the run; null before the first and after the last.
     virtual void SetGameScene(GameScene* scene) { m_pGameScene = scene; }
     virtual GameScene* GetGameScene() { return m_pGameScene; }
 
