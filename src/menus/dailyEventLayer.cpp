@@ -1,12 +1,11 @@
 #include "menus/dailyEventLayer.h"
 
+#include "core/Parsing.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "ui/Ui.h"
 
 #include <fmt/core.h>
-
-#include <cstdlib>
 
 using namespace engine;
 
@@ -34,7 +33,7 @@ constexpr float kMarkSeconds = 0.3f;
 // Moves one step along the track, however many days were missed. False when today has been paid already.
 bool payIfDue(hGameControl& control) {
     auto& [paidOn, index] = control.m_nTodayBonusCount;
-    const int today = std::atoi(control.m_pSaveDay.c_str());
+    const int today = parse::toInt(control.m_pSaveDay);
     if (today <= paidOn)
         return false;
 

@@ -1,13 +1,12 @@
 #include "menus/timeRewardLayer.h"
 
 #include "core/LocalisedArt.h"
+#include "core/Parsing.h"
 #include "core/SaveFiles.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Clock.h"
 #include "ui/Ui.h"
-
-#include <cstdlib>
 
 using namespace engine;
 
@@ -56,7 +55,7 @@ bool timeRewardLayer::initPannel(PannelKind kind) {
 void timeRewardLayer::loadRewardTime() {
     const auto stored = plist::read(rewardTimePath());
     if (stored && stored->contains(kRewardTimeKey))
-        hGameControl::getInstance()->m_nRewardTime = std::strtoll(stored->at(kRewardTimeKey).c_str(), nullptr, 10);
+        hGameControl::getInstance()->m_nRewardTime = parse::toLong(stored->at(kRewardTimeKey));
 }
 
 void timeRewardLayer::saveRewardTime() {
