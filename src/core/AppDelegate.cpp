@@ -7,6 +7,7 @@
 #include "core/hSound.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Files.h"
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
@@ -40,9 +41,9 @@ void setUpView(Director& director) {
 }
 
 void cacheFrame(const std::string& name, const std::string& path) {
-    const engine::Sprite* sprite = engine::Sprite::create(path);
-    if (sprite->getTexture())
-        engine::frames::add(name, sprite->getSpriteFrame());
+    // Some kinds of brick have no image.
+    if (engine::files::exists(path))
+        engine::frames::add(name, engine::Sprite::create(path)->getSpriteFrame());
 }
 
 // Bricks and balls appear in the middle of a volley, when there is no time to read a file.
@@ -126,7 +127,8 @@ AppDelegate::~AppDelegate() {
 }
 
 engine::GlContextAttributes AppDelegate::glContextAttributes() const {
-    return {.redBits = 8, .greenBits = 8, .blueBits = 8, .alphaBits = 8, .depthBits = 24, .stencilBits = 8, .samples = 0};
+    return {
+        .redBits = 8, .greenBits = 8, .blueBits = 8, .alphaBits = 8, .depthBits = 24, .stencilBits = 8, .samples = 0};
 }
 
 void AppDelegate::onLaunch() {

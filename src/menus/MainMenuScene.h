@@ -25,9 +25,6 @@ public:
     // Tells the player that a rewarded ad paid nothing.
     void setNoRewardLayer();
     void viewPopupGDPR();
-    // Rewards need no help from the menu: it polls the ruby count and the ad's readiness itself.
-    void getFreeadRubyLayer() {}
-    void setFreeBtn() {}
 
     // Starts matchmaking and shows the waiting popup.
     void multiCall();

@@ -177,10 +177,8 @@ void MainMenuScene::addTodayHeader(Node* header) {
 void MainMenuScene::showStageTable(_tabKind tab) {
     for (TableView* table : {m_pStageTable, m_pNonstopTable}) {
         table->setVisible(tabOf(table) == tab);
-        if (table->isVisible()) {
-            table->reloadData();
-            table->setContentOffset(offsetOfNextStage(tab));
-        }
+        if (table->isVisible())
+            table->reloadDataAt(offsetOfNextStage(tab));
     }
 }
 

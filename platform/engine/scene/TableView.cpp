@@ -14,6 +14,17 @@ TableView* TableView::create(TableViewDataSource* source, Size viewSize, FillOrd
 
 void TableView::reloadData() {
     const bool wasEmpty = rowCount() == 0;
+    measureRows();
+    const float firstRow = m_order == FillOrder::TopDown ? -m_vecRowStarts.back() : 0;
+    setContentOffset(wasEmpty ? firstRow : getContentOffset());
+}
+
+void TableView::reloadDataAt(float offset) {
+    measureRows();
+    setContentOffset(offset);
+}
+
+void TableView::measureRows() {
     getContainer()->removeAllChildren();
     m_cells.clear();
 
@@ -21,9 +32,6 @@ void TableView::reloadData() {
     for (int row = 0, count = m_pSource->numberOfCellsInTableView(this); row < count; ++row)
         m_vecRowStarts.push_back(m_vecRowStarts.back() + m_pSource->tableCellSizeForIndex(this, row).height);
     setContainerHeight(std::max(m_vecRowStarts.back(), getContentSize().height));
-
-    const float firstRow = m_order == FillOrder::TopDown ? -m_vecRowStarts.back() : 0;
-    setContentOffset(wasEmpty ? firstRow : getContentOffset());
 }
 
 Node* TableView::cellAtIndex(int index) const {

@@ -40,6 +40,8 @@ public:
     void setDelegate(TableViewDelegate* delegate) { m_pDelegate = delegate; }
     // Asks the source again and builds the rows in view anew. The first load starts at row 0.
     void reloadData();
+    // The same, scrolled to this offset; no row is built on the way there.
+    void reloadDataAt(float offset);
     // Null for a row that is not built now.
     Node* cellAtIndex(int index) const;
 
@@ -51,6 +53,7 @@ protected:
 private:
     int rowCount() const { return static_cast<int>(m_vecRowStarts.size()) - 1; }
     int rowAt(float containerY) const;
+    void measureRows();
     void buildRow(int index);
 
     TableViewDataSource* m_pSource = nullptr;
