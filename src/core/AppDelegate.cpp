@@ -1,6 +1,5 @@
 #include "core/AppDelegate.h"
 
-#include "core/IntroScene.h"
 #include "core/RunningScreens.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
@@ -15,8 +14,10 @@
 #include "menus/MainMenuScene.h"
 #include "util/AgreeLayer.h"
 #include "util/AgreeManager.h"
+#include "util/CrossManager.h"
 #include "util/GdprManager.h"
 #include "util/GdprScene.h"
+#include "util/MoreManager.h"
 
 using engine::Director;
 
@@ -59,12 +60,8 @@ void warmUpFrames(const hGameControl& game) {
             cacheFrame(path, path);
 }
 
-engine::Scene* firstScene(const hGameControl& game) {
-    if (AgreeManager::getInstance()->is_AgreeSceneView())
-        return AgreeLayer::scene();
-    if (!game.m_bNoAds && GdprManager::getInstance()->checkGdprOn())
-        return GdprScene::scene();
-    return IntroScene::scene();
+engine::Scene* firstScene() {
+    return AgreeManager::getInstance()->is_AgreeSceneView() ? AgreeLayer::scene() : GdprScene::sceneOrIntro();
 }
 
 void pauseTurnBasedGame() {
@@ -93,7 +90,10 @@ void releaseManagers() {
     hNetworkMessage::destroyInstance();
     hGameControl::destroyInstance();
     hSound::destroyInstance();
+    AgreeManager::closeInstance();
     GdprManager::purgeGdprManager();
+    MoreManager::closeInstance();
+    CrossManager::purgeCrossManager();
 }
 
 std::unique_ptr<AppDelegate>& delegateOwner() {
@@ -139,7 +139,7 @@ void AppDelegate::onLaunch() {
     game.checkTimeServer();
     hNetworkMessage::getInstance()->checkinitLogin();
     warmUpFrames(game);
-    director.replaceScene(firstScene(game));
+    director.replaceScene(firstScene());
 }
 
 void AppDelegate::onEnterBackground() {

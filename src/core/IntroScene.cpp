@@ -35,8 +35,8 @@ engine::Scene* firstScreen(hGameControl& game) {
     if (!game.m_bNoAds && !game.isVipActive() && MoreManager::getInstance()->isMoreViewOk()) {
         auto* bridge = hNetworkMessage::getInstance();
         bridge->JniMessage(eJni_AdBannerHide);
-        if (!bridge->m_bAdsDisabled)
-            return MoreScene::scene();
+        if (engine::Scene* page = bridge->m_bAdsDisabled ? nullptr : MoreScene::scene())
+            return page;
     }
     return MainMenuScene::scene(eTab_Stage);
 }

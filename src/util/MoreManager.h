@@ -1,7 +1,95 @@
 #pragma once
 
-class MoreManager {
+#include "engine/Ref.h"
+#include "util/Documents.h"
+#include "util/Downloads.h"
+
+#include <array>
+#include <cstdint>
+
+enum VANT_OS : std::uint8_t { VANT_OS_AOS, VANT_OS_IOS };
+enum VANT_IMGTYPE : std::uint8_t { VANT_IMGTYPE_WEBP, VANT_IMGTYPE_PNG };
+enum VANT_SCREEN : std::uint8_t { VANT_SCREEN_ROW, VANT_SCREEN_COL };
+
+// One promoted app.
+struct _IconInfo {
+    // While loading, 1 once the image is on disk. When the page is ready, 1 for an installed app.
+    int nState = 0;
+    // The address of the image, then its file.
+    std::string strImgPath;
+    std::string strPackage;
+};
+
+// One decoration of the page.
+struct _EtcInfo {
+    int nState = 0; // 1 once the image is on disk
+    std::string strImgPath;
+};
+
+struct _MoreEtcImgInfo {
+    std::string strBgImg;
+    std::string strGotitImg;
+    std::string strIconBackImg;
+    std::string strMoreImg;
+    std::string strStartImg;
+    std::string strXImg;
+};
+
+// Loads the more-games page from the content host: the catalogue, this app's category, then the images. Any failure
+// ends the load silently and leaves the page not ready.
+class MoreManager : public engine::Ref {
 public:
+    static constexpr std::size_t kPageIcons = 12;
+    using PageIcons = std::array<_IconInfo, kPageIcons>;
+
     static MoreManager* getInstance();
+    static void closeInstance();
+
+    // Starts over. Replies to an earlier load are dropped.
+    void connect_cdn(VANT_OS os, VANT_IMGTYPE imageType, VANT_SCREEN screen, const std::string& appId,
+                     const std::string& country);
+    void connect_cdn_new(const std::string& address);
+    // Take the catalogue and the category document.
+    void setMoreJson_main(const std::string& text);
+    void setMoreJson(const std::string& text);
+
+    // Notes an installed app. It counts for every load that has yet to finish.
+    void setPackagename(const std::string& package);
+
+    // Whether the page is ready. The first answer of a load is yes only with the chance that the category sets.
     bool isMoreViewOk();
+    // Twelve apps in random order. Leaves both outputs alone unless the page is ready.
+    void getIconlist(PageIcons& icons, _MoreEtcImgInfo& decorations) const;
+    VANT_SCREEN getScreen() const { return m_nScreen; }
+
+    static void parse(std::vector<std::string>& pieces, const std::string& text, char delimiter);
+    static bool is_exist_file(const std::string& path);
+
+private:
+    util::TextCallback forThisLoad(util::TextCallback callback);
+    void setEtcProc(std::size_t index);
+    void loadIcons(const std::vector<util::PromotedApp>& apps);
+    void obtainImage(const std::string& address);
+    void imageArrived(const std::string& address, const std::string& file);
+    void package_install_check();
+
+    static inline engine::RefPtr<MoreManager> m_Instance;
+
+    VANT_OS m_nOs = VANT_OS_AOS;
+    VANT_SCREEN m_nScreen = VANT_SCREEN_COL;
+    std::int16_t m_nRate = util::kDefaultRate; // percent
+    bool m_bViewReady = false;
+    bool m_bFirstCheck = true;
+    std::size_t m_nIconReadyCount = 0;
+    std::size_t m_nEtcReadyCount = 0;
+    std::string m_strImgExt;
+    std::string m_strAppId;
+    std::string m_strCountry;
+    std::vector<_IconInfo> m_vecIconInfo;
+    std::vector<std::string> m_vecInstallPackage;
+
+    int m_nLoad = 0;
+    // The readiness check changes what the icons' states mean, so nothing of this load may follow it.
+    bool m_bLoadEnded = false;
+    std::vector<std::string> m_vecRequested;
 };

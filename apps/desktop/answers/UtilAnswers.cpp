@@ -1,5 +1,6 @@
 #include "answers/Answers.h"
 #include "texts/Tables.h"
+#include "util/Natives.h"
 
 namespace desktop {
 namespace {
@@ -35,12 +36,19 @@ void addCrossPromotionAnswers(JavaSide& side) {
     side.react(kCrossClass, "cross_goMarketApp", [&side](const java::Call&) { side.toast(texts::desktopNoStore); });
 }
 
+void startPromotions(const JavaSide& side) {
+    natives::NativeCrossSet();
+    natives::NativeMoreSet("AOS_PACKAGE", "webp", side.locale().country, kPackageName, true);
+}
+
 } // namespace
 
 void addUtilAnswers(JavaSide& side) {
     addAgreementAnswers(side);
     addConsentAnswers(side);
     addCrossPromotionAnswers(side);
+    if (!side.settings().contentHost.empty())
+        startPromotions(side);
 }
 
 } // namespace desktop
