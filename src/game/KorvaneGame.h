@@ -72,6 +72,8 @@ public:
     // The recall button.
     void setBallCollect();
     void setGameEndBallCollect();
+    // At the launch point, showing the next to fly and the new count.
+    void addWaitingBalls(int count);
     void setBallCount(int count);
     int ballCount() const { return static_cast<int>(m_pBallArray.size()); }
 
@@ -168,8 +170,6 @@ private:
     Ball* makeBall(engine::Vec2 position);
     Ball* addBallSpriteAtPosition(engine::Vec2 position);
     engine::Sprite* getBallImg() const;
-    // At the launch point, showing the next to fly and the new count.
-    void addWaitingBalls(int count);
     void removeAllBalls();
     void removeLastBall();
     void destroyBody(engine::PhysicsSprite* sprite);

@@ -1,0 +1,137 @@
+#include "BoardTest.h"
+
+#include "game/ClassicRows.h"
+
+#include <box2d/b2_body.h>
+
+using Bricks = BoardTest;
+
+TEST_F(Bricks, LoseTheWeightOfEachHitAndComeDownARow) {
+    startStage({{kMiddle, 5, eBlock_Normal, 10}, {8, 5, eBlock_Double, 7}, {7, 5}, {7, 7}}, 3);
+    playTurn();
+
+    EXPECT_EQ(durabilityAt(kMiddle, 4), 7);
+    EXPECT_EQ(durabilityAt(8, 4), 14);
+    // Without a durability of their own: the rule's 5, plus the row.
+    EXPECT_EQ(durabilityAt(7, 4), 10);
+    EXPECT_EQ(durabilityAt(7, 6), 12);
+}
+
+TEST_F(Bricks, TrianglesTurnAShotBySlopeAndReturnItByBase) {
+    // The sign of the ball's speed across and up after the hit.
+    const std::tuple<_blockKind, int, int> cases[] = {
+        {eBlock_TriangleBL, 0, -1}, {eBlock_TriangleBR, 0, -1}, {eBlock_TriangleTR, -1, 0}, {eBlock_TriangleTL, 1, 0}};
+    const auto sign = [](float speed) { return (speed > 30) - (speed < -30); };
+    for (const auto& [kind, across, up] : cases) {
+        startStage({{kMiddle, 5, kind, 10}}, 1);
+        shoot();
+        ASSERT_TRUE(driver->waitUntil([&] { return durabilityAt(kMiddle, 5) == 9; }));
+        const b2Vec2 velocity = game->m_pBallArray[0]->getBody()->GetLinearVelocity();
+        EXPECT_EQ(std::pair(sign(velocity.x), sign(velocity.y)), std::pair(across, up)) << kind;
+    }
+}
+
+TEST_F(Bricks, BombsAndLasersStrikeTheCellsThatTheyShow) {
+    // What is left of the bricks of 50 far along the row, far up the column, and corner to corner.
+    const std::pair<_blockKind, std::array<int, 3>> cases[] = {
+        {eBlock_BombRow, {0, 50, 50}},     {eBlock_BombColumn, {50, 0, 50}}, {eBlock_BombCross, {0, 0, 50}},
+        {eBlock_Bomb3x3, {50, 50, 0}},     {eBlock_LaserRow, {48, 50, 50}},  {eBlock_LaserColumn, {50, 48, 50}},
+        {eBlock_LaserCross, {48, 48, 50}},
+    };
+    for (const auto& [kind, left] : cases) {
+        startStage({{kMiddle, 4, kind, 1},
+                    {8, 4, eBlock_Normal, 50},
+                    {kMiddle, 9, eBlock_Normal, 50},
+                    {3, 5, eBlock_Normal, 50},
+                    {7, 4, eBlock_PlusBall}},
+                   1);
+        const engine::RefPtr<Block> struck = game->m_pBlock[4][kMiddle];
+        shoot();
+        ASSERT_TRUE(driver->waitUntil([&] { return struck->m_bUsed || !struck->getParent(); }));
+        EXPECT_EQ((std::array{durabilityAt(8, 4), durabilityAt(kMiddle, 9), durabilityAt(3, 5)}), left) << kind;
+
+        awaitTurn();
+        EXPECT_EQ(kindAt(kMiddle, 3), eBlock_Empty) << kind;
+        EXPECT_EQ(kindAt(7, 3), eBlock_PlusBall) << kind;
+    }
+}
+
+TEST_F(Bricks, BombsSetEachOtherOffAndEachBrickScoresMoreThanTheLast) {
+    startStage({kBystander,
+                {kMiddle, 3, eBlock_BombRow, 1},
+                {8, 3, eBlock_BombColumn, 50},
+                {8, 9, eBlock_Bomb3x3, 50},
+                {7, 8}},
+               1);
+    playTurn();
+
+    EXPECT_EQ(game->m_nScore, 10 + 20 + 30 + 40);
+    EXPECT_EQ(game->m_nBreakBlockCount, 4);
+}
+
+TEST_F(Bricks, ADeflectorSendsTheBallUpwardsAndLeavesWithTheTurn) {
+    startStage({kBystander, {kMiddle, 3, eBlock_Random}}, 1);
+    shoot();
+    ASSERT_TRUE(driver->waitUntil([&] { return game->m_pBlock[3][kMiddle]->m_bUsed; }));
+    const b2Vec2 velocity = game->m_pBallArray[0]->getBody()->GetLinearVelocity();
+    EXPECT_GE(velocity.y, 3);
+    EXPECT_GE(std::abs(velocity.x), 1);
+
+    awaitTurn();
+    EXPECT_EQ(kindAt(kMiddle, 2), eBlock_Empty);
+}
+
+TEST_F(Bricks, AFixedBlockHoldsItsColumnButNoBallAndSurvivesUndoAndRetry) {
+    startStage({{kMiddle, 3, eBlock_Fixed}, {kMiddle, 4, eBlock_Normal, 10}}, 1);
+    playTurn();
+    EXPECT_EQ(kindAt(kMiddle, 3), eBlock_Fixed);
+    EXPECT_EQ(durabilityAt(kMiddle, 4), 9);
+
+    shoot(80);
+    driver->tapButton("undoitem");
+    awaitTurn();
+    retryFromPause();
+    awaitTurn();
+    EXPECT_EQ(kindAt(kMiddle, 3), eBlock_Fixed);
+    EXPECT_EQ(durabilityAt(kMiddle, 4), 10);
+}
+
+TEST_F(Bricks, AreColouredByTheirShareOfTheStrongest) {
+    startStage({{0, 5, eBlock_Normal, 100}}, 1);
+    for (const auto& [durability, level] : {std::pair{5, 0}, {6, 0}, {50, 4}, {99, 9}, {100, 10}})
+        EXPECT_EQ(game->getBlockColorKind(durability), level) << durability;
+    EXPECT_TRUE(driver->hasImage("block1_0_10"));
+}
+
+TEST_F(Bricks, AShortOrMissingMapLeavesCellsEmptyAndFillsTheGauge) {
+    start(eGameKind_Stage);
+    driver->wait(1);
+    EXPECT_EQ(game->getNowStarNum(), 3);
+    EXPECT_FALSE(playTurn());
+
+    startStage({{2, 3, eBlock_Normal, 4}, {5, 3, eBlock_HardSquare, 4}}, 1, 3);
+    EXPECT_EQ(durabilityAt(2, 3), 4);
+    EXPECT_EQ(game->m_nStageBlockTotal, 1);
+}
+
+TEST(ClassicRows, KeepToTheirTierAndNeverGoLongWithoutALaser) {
+    int sinceLaser = 0;
+    int sinceDoubles = 0;
+    int lastLaser = 0;
+    for (int turn = 1; turn <= 400; ++turn) {
+        SCOPED_TRACE(turn);
+        const std::vector<_blockKind> row = board::drawClassicRow(turn, sinceLaser, sinceDoubles);
+        const auto count = [&](_blockKind first, _blockKind last) {
+            return std::ranges::count_if(row, [&](_blockKind kind) { return kind >= first && kind <= last; });
+        };
+        const auto bricks = count(eBlock_Normal, eBlock_TriangleTL);
+        EXPECT_GE(bricks, turn <= 70 ? 5 : turn <= 150 ? 6 : 7);
+        EXPECT_LE(bricks, turn <= 70 ? 6 : 7);
+        EXPECT_EQ(count(eBlock_PlusBall, eBlock_PlusBall2), 1);
+        EXPECT_EQ(count(eBlock_PlusBall2, eBlock_PlusBall2), turn <= 70 && turn % 10 == 0);
+        if (count(eBlock_LaserRow, eBlock_LaserCross) > 0) {
+            EXPECT_GE(turn - std::exchange(lastLaser, turn), 4);
+        }
+        EXPECT_LT(turn - lastLaser, 5);
+    }
+}

@@ -1,0 +1,142 @@
+#include "BoardTest.h"
+
+#include "core/hNetworkMessage.h"
+#include "menus/shopLayer.h"
+
+using Items = BoardTest;
+
+TEST_F(Items, ThunderTakesAFifthAndOneOnceASecond) {
+    startStage({{0, 5, eBlock_Normal, 1},
+                {1, 5, eBlock_Normal, 5},
+                {2, 5, eBlock_Normal, 10},
+                {3, 5, eBlock_Normal, 99},
+                {4, 5, eBlock_Normal, 100}},
+               1);
+    const engine::Vec2 button = driver->findButton("item1")->position;
+    driver->tap(button);
+    driver->tap(button);
+
+    const int left[] = {0, 3, 7, 79, 79};
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(durabilityAt(column, 5), left[column]);
+    EXPECT_EQ(player().m_nItemNum1, hGameControl::kStartItems - 1);
+    driver->wait(1.1f);
+    EXPECT_TRUE(driver->findButton("item1"));
+}
+
+TEST_F(Items, ThunderCanClearAStageEvenUnderTheShop) {
+    startStage({{0, 5, eBlock_BombRow, 1}, {5, 5, eBlock_Normal, 50}}, 1);
+    driver->tapButton("item1");
+    driver->tapButton("ballchange");
+    driver->wait(1.5f);
+    driver->back();
+
+    EXPECT_EQ(game->m_nGameOrder, eGameOrder_End);
+    EXPECT_TRUE(game->getChildByTag(eTag_ResultLayer));
+}
+
+TEST_F(Items, ExtraBallsLastForOneVolley) {
+    startStage({{kMiddle, 5, eBlock_Normal, 100}}, 30);
+    driver->tapButton("item2");
+    EXPECT_FALSE(driver->findButton("item2"));
+    playTurn();
+
+    EXPECT_EQ(durabilityAt(kMiddle, 4), 100 - 85);
+    EXPECT_EQ(game->ballCount(), 30);
+    EXPECT_TRUE(driver->findButton("item2"));
+}
+
+TEST_F(Items, CostRubiesWhenNoneAreHeldAndThenOpenTheShop) {
+    player().m_nItemNum1 = player().m_nItemNum2 = 0;
+    player().m_nRuby = 199;
+    startStage({kBystander}, 1);
+    driver->tapButton("item2");
+    EXPECT_EQ(player().m_nRuby, 99);
+
+    driver->tapButton("item1");
+    EXPECT_TRUE(driver->find<shopLayer>());
+    EXPECT_EQ(durabilityAt(kBystander.column, kBystander.row), kBystander.durability);
+
+    driver->back();
+    shoot(80);
+    driver->wait(0.3f);
+    EXPECT_FALSE(driver->findButton("undoitem"));
+}
+
+TEST_F(Items, UndoTakesBackTheWholeVolley) {
+    startStage({{kMiddle, 2, eBlock_PlusBall}, {kMiddle, 3, eBlock_Normal, 2}, {kMiddle, 5, eBlock_Double, 50}}, 30);
+    playTurn(); // leaves the double at 72
+    driver->tapButton("item1");
+    driver->tapButton("item2");
+    const int durability = durabilityAt(kMiddle, 4);
+    const int balls = game->ballCount();
+    const engine::Vec2 launch = game->m_vLaunchPos;
+    ASSERT_EQ(durability % 2, 1);
+
+    shoot(4);
+    awaitState(eGameOrder_Return);
+    driver->tapButton("undoitem");
+    awaitTurn();
+
+    EXPECT_EQ(durabilityAt(kMiddle, 4), durability);
+    EXPECT_EQ(game->ballCount(), balls);
+    EXPECT_EQ(game->m_vLaunchPos, launch);
+    EXPECT_TRUE(allBallsAreHome());
+    EXPECT_EQ(player().m_nRuby, 1000 - board::kUndoPrice);
+    EXPECT_FALSE(driver->findButton("item2"));
+    playTurn();
+    EXPECT_EQ(game->ballCount(), 31);
+}
+
+TEST_F(Items, UndoPutsBackABallThatWasBeingWon) {
+    startStage({kBystander, {kMiddle, 6, eBlock_PlusBall2}}, 5);
+    shoot();
+    ASSERT_TRUE(driver->waitUntil([&] { return game->m_bBallAddPending; }));
+    driver->tapButton("undoitem");
+    awaitTurn();
+    EXPECT_EQ(kindAt(kMiddle, 6), eBlock_PlusBall2);
+    EXPECT_EQ(game->ballCount(), 5);
+    EXPECT_TRUE(playTurn(60));
+}
+
+TEST_F(Items, FreeBallsAreOfferedInTheFirstTurnOnly) {
+    player().m_bNoAds = true;
+    startStage({kBystander}, 5);
+    EXPECT_FALSE(driver->findButton("item1"));
+    driver->tapButton("rewarditem");
+    EXPECT_EQ(game->ballCount(), 55);
+    EXPECT_FALSE(driver->findButton("rewarditem"));
+
+    playTurn();
+    EXPECT_EQ(game->ballCount(), 5);
+    EXPECT_TRUE(driver->findButton("item1"));
+}
+
+TEST_F(Items, AVideoRewardInMidVolleyWaitsForTheNextTurn) {
+    hNetworkMessage::getInstance()->m_bRewardAdReady = true;
+    startStage({kBystander}, 30);
+    driver->tapButton("rewarditem");
+    shoot();
+    driver->postBytes('d');
+    driver->wait(1);
+    EXPECT_EQ(game->ballCount(), 30);
+
+    awaitTurn();
+    EXPECT_EQ(game->ballCount(), 80);
+    driver->tapButton("item2");
+    playTurn();
+    EXPECT_EQ(game->ballCount(), 30);
+}
+
+TEST_F(Items, ANewSkinRemakesEveryBallWhereItWaits) {
+    startStage({kBystander}, 37);
+    playTurn(5);
+    const float x = game->m_vLaunchPos.x;
+    player().m_nBallKind = 29;
+    game->setBallChange();
+
+    EXPECT_EQ(game->ballCount(), 37);
+    EXPECT_EQ(game->m_vLaunchPos, engine::Vec2(x, 185 + 18));
+    EXPECT_TRUE(driver->hasImage("triangle36"));
+    EXPECT_TRUE(allBallsAreHome());
+}
