@@ -83,7 +83,11 @@ END)");
 
 TEST_F(Programs, TheSameSeedAndInputGiveTheSameRun) {
     const Result result = run(R"(
-        play() { printf '%s\n' 'wait 5' 'drag 360 500 250 800' 'wait 1.5' "shot $2.png" state | korvane-drive --seed $1; }
+        play() {
+            rm -rf saves
+            printf '%s\n' 'wait 2' 'press mode_classic' 'wait 3' 'drag 360 500 250 800' 'wait 1' "shot $2.png" state |
+                korvane-drive --data saves --stages 1 --seed $1
+        }
         play 1 first >first.txt && play 1 again >again.txt && play 2 other >other.txt &&
         cmp first.txt again.txt && cmp first.png again.png && ! cmp first.png other.png)");
     EXPECT_EQ(result.status, 0) << PrintToString(result.output);
@@ -96,7 +100,8 @@ TEST_F(Programs, TheWindowTakesKeysAndClicksAndExitsCleanly) {
     // The driver leaves the saves of a known player, and finds the exit dialog's "yes" for us.
     engine::Vec2 yes;
     {
-        drive::Driver game({.settings = {.dataFolder = m_folder.path("saves")}, .player = drive::Player{}});
+        drive::Driver game(
+            {.settings = {.dataFolder = m_folder.path("saves")}, .player = drive::Player{}, .now = std::time(nullptr)});
         game.skipIntro();
         constexpr int kYes = 10;
         for (int presses = 0; presses < 3 && !game.findButton("yes", kYes); ++presses) {

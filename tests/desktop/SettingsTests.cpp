@@ -12,7 +12,10 @@ namespace {
 
 class Settings : public testing::Test {
 protected:
-    ~Settings() override { unsetenv("KORVANE_APP_ID"), unsetenv("KORVANE_LANG"); }
+    ~Settings() override {
+        unsetenv("KORVANE_APP_ID");
+        unsetenv("KORVANE_LANG");
+    }
 
     // Returns the complaint.
     std::string parse(std::vector<const char*> arguments) {

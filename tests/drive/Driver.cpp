@@ -79,7 +79,7 @@ void Driver::State::launch(Driver& driver) {
     java->desktop = game->answers();
     java::setHost(java);
     audio::setObserver([this](const std::string& path) { sounds.push_back(path); });
-    // A restart must not replay the first run's draws, such as the player id.
+    // A restart does not replay the first run's draws.
     random::seed(options.seed + frames);
     if (options.beforeLaunch)
         options.beforeLaunch(driver);

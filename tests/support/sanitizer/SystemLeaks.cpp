@@ -1,0 +1,15 @@
+// Keeps the leak checker's reports to our own leaks.
+
+// Fontconfig stores offsets in place of pointers, so what it holds looks lost.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig";
+}
+
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
+// So does what the GL driver's globals hold, once the driver has been unloaded.
+extern "C" [[gnu::visibility("default")]] int dlclose(void*) {
+    return 0;
+}
