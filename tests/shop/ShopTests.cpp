@@ -108,6 +108,16 @@ TEST_F(Shop, HoldsTheGameUntilItCloses) {
     EXPECT_EQ(timesSent(eJni_AdBannerShow), 1);
 }
 
+TEST_F(Shop, TheGameGoesOnAfterATripToTheBackgroundWithTheShopOpen) {
+    const KorvaneGame& classic = openOverClassic();
+    game.background();
+    game.foreground();
+    game.back();
+    EXPECT_FALSE(isOpen());
+    EXPECT_FALSE(classic.getChildByTag(eTag_PauseLayer));
+    EXPECT_EQ(classic.m_nGameOrder, eGameOrder_Ready);
+}
+
 TEST_F(Shop, DoesNotReviveAGameThatEndedUnderIt) {
     KorvaneGame& classic = openOverClassic();
     classic.setGameOrder(eGameOrder_End);
