@@ -257,6 +257,7 @@ private:
     void receiveDownload();
     void endFailedTransfer();
     void reloadAfterSync();
+    void sendPendingUpload();
     void destroyLodingLayer(float seconds);
 
     std::unique_ptr<engine::TextTable> m_pQuestTextManager;

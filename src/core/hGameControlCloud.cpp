@@ -199,8 +199,13 @@ void hGameControl::saveMigrationClient() {
     m_nClientVer = m_nDataVersion;
     gameData_Save(eSaveKind_ClientVer);
     m_nGpgStep = eGpgStep_Ready;
-    if (std::exchange(m_bCloudUploadPending, false))
-        cloudSavedGame(false);
+    sendPendingUpload();
+}
+
+// The sync can end before the time server has answered; the upload then stays pending until it has.
+void hGameControl::sendPendingUpload() {
+    if (m_bCloudUploadPending && m_nGpgStep == eGpgStep_Ready)
+        m_bCloudUploadPending = cloudSavedGame(false);
 }
 
 void hGameControl::reloadAfterSync() {

@@ -48,12 +48,12 @@ void hGameControl::receiveServerTime(std::int64_t serverTime) {
     m_nTimeServerState = eTimeServer_Answered;
     m_nTimeSkew = std::abs(serverTime - engine::clock::now());
 
-    const int serverDay = days::of(serverTime);
-    if (serverDay <= parse::toInt(m_pQuestDay))
-        return;
-    moveQuestDay(serverDay);
-    if (MainMenuScene* menu = runningMainMenu())
-        menu->setChangeDate();
+    if (const int serverDay = days::of(serverTime); serverDay > parse::toInt(m_pQuestDay)) {
+        moveQuestDay(serverDay);
+        if (MainMenuScene* menu = runningMainMenu())
+            menu->setChangeDate();
+    }
+    sendPendingUpload();
 }
 
 bool hGameControl::isTimeServerCheck() const {

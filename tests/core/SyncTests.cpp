@@ -85,6 +85,8 @@ private:
     }
 
     void download() {
+        if (m_downloadResult == eCloudResult_Downloaded && m_cloud[m_strAccount].empty())
+            m_game->postInt('r', eCloudResult_NoSnapshot, eSavedGame_GameInfo);
         if (m_downloadResult == eCloudResult_Downloaded)
             for (const auto& [slot, contents] : m_cloud[m_strAccount])
                 support::writeFile(pathOf(slot), contents);
@@ -130,6 +132,7 @@ TEST_F(Sync, SwitchingBackAndForthLosesAndMixesNothing) {
 
         restartAs("Y");
         expectProgress(false);
+        EXPECT_EQ(m_cloud["Y"].empty(), result != eCloudResult_Downloaded);
         state().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
         state().saveStageClearInfo(1, 1, eTab_Stage);
         EXPECT_EQ(support::readFile(m_game->dataPath("mapcleardata_1Y.txt")), "10");
@@ -167,6 +170,18 @@ TEST_F(Sync, UploadsNeedAFinishedSyncAndATrustedClock) {
     state().cloudSavedGame(false);
     state().cloudSavedGame(false);
     EXPECT_THAT(valuesSent(game, eJni_CloudSave), SizeIs(2));
+}
+
+TEST_F(Sync, AFirstUploadWaitsForALateTimeServer) {
+    Driver& game = install();
+    game.step(2);
+    state().m_nTimeSkew = kUnknownTimeSkew;
+    signIn("X");
+    EXPECT_THAT(m_cloud["X"], IsEmpty());
+
+    state().checkTimeServer();
+    game.step(2);
+    EXPECT_THAT(m_cloud["X"], Not(IsEmpty()));
 }
 
 TEST_F(Sync, ASlowDownloadHoldsTheIntroButNeverTheInput) {
