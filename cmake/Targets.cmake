@@ -26,5 +26,7 @@ function(korvane_test name)
     target_link_libraries(${name} PRIVATE GTest::gmock_main ${ARGN})
     # Optimising test bodies costs far more build time than it saves.
     target_compile_options(${name} PRIVATE -O0)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Tests name dates, which must not depend on where they run.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 300 ENVIRONMENT TZ=UTC)
 endfunction()
