@@ -87,7 +87,8 @@ TEST_F(Aim, ASecondFingerNeitherAimsNorCancels) {
 }
 
 TEST_F(Aim, WithoutABallNoDotShowsAndNothingIsFired) {
-    startStage({kBystander}, 0);
+    player().m_nStartTurn = -1; // classic starts with a ball for each turn
+    start(eGameKind_Classic);
     driver->down({300, 500});
     EXPECT_FALSE(std::ranges::any_of(game->m_pGuideLine->getChildren(), &engine::Node::isVisible));
     driver->up({300, 500});

@@ -117,7 +117,7 @@ TEST_F(Items, AVideoRewardInMidVolleyWaitsForTheNextTurn) {
     startStage({kBystander}, 30);
     driver->tapButton("rewarditem");
     shoot();
-    driver->postBytes('d');
+    driver->postInt('d');
     driver->wait(1);
     EXPECT_EQ(game->ballCount(), 30);
 

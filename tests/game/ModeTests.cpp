@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+
 using testing::IsEmpty;
 
 TEST(Modes, ANewPlayerClearsTheFirstStageAndGoesOnToTheSecond) {
@@ -71,3 +73,65 @@ TEST(Modes, BothDailyGamesReachTheirEnd) {
     EXPECT_TRUE(drive::playToTheEnd(driver));
     EXPECT_THAT(driver.missing(), IsEmpty());
 }
+
+class RandomPlay : public testing::TestWithParam<_gameKind> {
+protected:
+    int draw(int limit) { return static_cast<int>(m_random() % limit); }
+
+    void doAnything() {
+        const std::vector<drive::Button> buttons = driver.buttons();
+        const engine::Vec2 somewhere(draw(720), draw(1100));
+        const int finger = draw(2);
+        switch (draw(12)) {
+        case 0:
+            return driver.back();
+        case 1:
+            driver.background();
+            return driver.foreground();
+        case 2:
+            return driver.down(somewhere, finger);
+        case 3:
+            return driver.move(somewhere, finger);
+        case 4:
+        case 5:
+            return driver.tap(somewhere, finger);
+        case 6:
+        case 7:
+        case 8:
+            return driver.tap(buttons.empty() ? somewhere : buttons[draw(std::ssize(buttons))].position);
+        default:
+            return driver.step(draw(2) ? draw(20) : draw(400));
+        }
+    }
+
+    // False when that leaves the game.
+    bool closePopups() {
+        for (const int finger : {0, 1})
+            driver.up({}, finger);
+        driver.wait(0.5f);
+        for (int tries = 0; tries < 5 && KorvaneGame::isInstance(); ++tries) {
+            if (KorvaneGame::getInstance()->m_nGameOrder == eGameOrder_Pause)
+                driver.back();
+        }
+        return KorvaneGame::isInstance();
+    }
+
+    drive::Driver driver{{.player = drive::Player{.stagesCleared = 60, .rubies = 1000000}}};
+
+private:
+    std::mt19937 m_random{7};
+};
+
+TEST_P(RandomPlay, NeverLeavesATurnStuck) {
+    driver.skipIntro();
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        drive::startGame(driver, GetParam(), 1 + draw(60));
+        for (int i = 0; i < 80 && KorvaneGame::isInstance(); ++i)
+            doAnything();
+        if (closePopups() && drive::awaitTurn(driver))
+            drive::playTurn(driver, 40);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RandomPlay, testing::Values(eGameKind_Classic, eGameKind_Ball100, eGameKind_Stage));

@@ -56,7 +56,7 @@ TEST_F(Turn, AContinueBlastsTheThreeLowestRowsOfBricks) {
     startStage(
         {{0, 1, eBlock_Normal, 50}, {1, 3, eBlock_Normal, 50}, {2, 3, eBlock_LaserRow}, {1, 4, eBlock_Normal, 50}}, 1);
     EXPECT_FALSE(playTurn());
-    driver->tapButton("continue", ResultLayer::eButton_Continue);
+    driver->tapButton(ResultLayer::eButton_Continue);
     awaitState(eGameOrder_Ready);
 
     EXPECT_EQ(kindAt(0, 0), eBlock_Empty);

@@ -65,7 +65,7 @@ TEST_F(Volley, SpeedsUpForItsLastBallsAndNotBeyondTheGame) {
     startStage({{kMiddle, 7, eBlock_Fixed}, {kMiddle, 8, eBlock_Normal, 999}}, 1);
     shoot(83);
     ASSERT_TRUE(driver->waitUntil([] { return timeScale() == 1.5f; }));
-    EXPECT_TRUE(driver->hasImage("speedup"));
+    EXPECT_TRUE(game->getChildByTag(board::kTagSpeedBadge));
 
     start(eGameKind_Classic);
     EXPECT_EQ(timeScale(), 1);
