@@ -1,0 +1,183 @@
+#include "HostedGame.h"
+#include "core/hGameControl.h"
+#include "engine/Files.h"
+#include "engine/ImageFile.h"
+#include "menus/MainMenuScene.h"
+#include "support/TempFolder.h"
+#include "util/MoreScene.h"
+#include "util/Natives.h"
+
+using namespace testing;
+
+namespace {
+
+std::string picture(int width, int height) {
+    return engine::image::encodePng({width, height, std::vector<std::uint8_t>(4 * width * height, 200)}).value();
+}
+
+class MoreGames : public HostedGame {
+protected:
+    MoreGames() {
+        server.serve("/moregame/main.json", {R"({"APPS":{"com.vantiro.korvane2":"arcade"},"CATEGORYS":{"arcade":")" +
+                                             server.url("/arcade.json") + "\"}}"});
+        for (const char* name : {"gotit", "frame", "more", "start", "close"})
+            server.serve(fmt::format("/{}.webp", name), {picture(90, 90)});
+        server.serve("/back.webp", {picture(720, 1280)});
+        for (int i = 0; i < 12; ++i) {
+            server.serve(fmt::format("/icon{}.webp", i), {picture(80, 80)});
+            icons.push_back(server.url(fmt::format("/icon{}", i)));
+        }
+        publish();
+        options.beforeLaunch = [](drive::Driver& driver) {
+            driver.postBytes('n', 0); // the page counts as an ad, and the desktop starts with ads off
+            natives::NativeInstallPackage("app.n3");
+        };
+    }
+
+    void publish(int rate = 100) {
+        std::string entries;
+        for (std::size_t i = 0; i < icons.size(); ++i)
+            entries += fmt::format(R"({}{{"AOS_PACKAGE":"app.n{}","IMG_URL":"{}"}})", i ? "," : "", i, icons[i]);
+        server.serve("/arcade.json", {fmt::format(R"({{"RATE":{1},"BG_IMG_URL_COL":"{0}back","GOTIT_IMG_URL":"{0}gotit",
+                                      "ICONBACK_IMG_URL":"{0}frame","MORE_IMG_URL":"{0}more","START_IMG_URL":"{0}start",
+                                      "X_IMG_URL":"{0}close","PACKAGE":[{2}]}})",
+                                                  server.url("/"), rate, entries)});
+    }
+
+    bool introLeadsToPage() {
+        EXPECT_TRUE(game->waitUntil([&] { return game->find<MoreScene>() || game->find<MainMenuScene>(); }));
+        return game->find<MoreScene>() != nullptr;
+    }
+
+    long timesShown(const std::string& image) const {
+        return std::ranges::count_if(game->images(), [&](const std::string& path) { return path.ends_with(image); });
+    }
+
+    void expectEveryAppOnceAndOneBadge() const {
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(timesShown(fmt::format("/icon{}.webp", i)), 1) << i;
+        EXPECT_EQ(timesShown("/gotit.webp"), 1);
+    }
+
+    std::vector<std::string> icons;
+};
+
+TEST_F(MoreGames, ThePageShowsTheServedAppsAndItsButtonsWork) {
+    launch();
+    ASSERT_TRUE(introLeadsToPage());
+    expectEveryAppOnceAndOneBadge();
+    EXPECT_FALSE(game->hasImage("moregame/"));
+    EXPECT_EQ(static_cast<engine::MenuItem*>(game->findButton("/icon3.").value().node)->getNormalImage()->getOpacity(),
+              75);
+
+    game->tapButton("/icon7.");
+    EXPECT_THAT(game->javaCalls("doGameCall").at(0).arguments, ElementsAre(java::Value("app.n7")));
+    game->tapButton("/more.");
+    EXPECT_THAT(game->commands(), Contains(eJni_MoreGames));
+    game->tapButton("/close.");
+    EXPECT_TRUE(game->find<MainMenuScene>());
+
+    relaunch();
+    EXPECT_TRUE(introLeadsToPage());
+    EXPECT_EQ(timesAsked("/icon0.webp"), 1);
+}
+
+TEST_F(MoreGames, MostLanguagesUseTheBuiltInWords) {
+    options.settings.language = eLanguage_German;
+    launch();
+    ASSERT_TRUE(introLeadsToPage());
+    EXPECT_EQ(timesShown("/7/moregame/ad_install_0_1.webp"), 11);
+    for (const char* name : {"title_1", "ad_install_1_1", "gotit_1", "more_1", "start_1"})
+        EXPECT_EQ(timesShown(fmt::format("/7/moregame/{}.webp", name)), 1) << name;
+}
+
+TEST_F(MoreGames, TheRateRulesOnlyTheFirstCheck) {
+    publish(0);
+    launch();
+    ASSERT_FALSE(introLeadsToPage());
+    game->tapButton("menu_more");
+    EXPECT_TRUE(game->find<MoreScene>());
+}
+
+TEST_F(MoreGames, ElevenAppsAreTooFew) {
+    icons.pop_back();
+    publish();
+    launch();
+    EXPECT_FALSE(introLeadsToPage());
+}
+
+TEST_F(MoreGames, AHostileAddressCostsOnlyThePage) {
+    server.serve("/away.webp", {.status = 302, .redirectTo = "http://" + server.host() + "/icon0.webp"});
+    server.serve("/a%20b.webp", {picture(80, 80)});
+    for (const std::string& address :
+         {server.url("/savedGameData.txt\\u0000"), server.url("/a%20b"), "http://" + server.host() + "/icon0",
+          server.url("/away"), server.url("/gone")}) {
+        icons[0] = address;
+        publish();
+        launch();
+        EXPECT_FALSE(introLeadsToPage()) << address;
+        EXPECT_THAT(support::readFile(game->dataPath("savedGameData.txt")), HasSubstr("eSaveKind_"));
+    }
+    EXPECT_EQ(timesAsked("/icon0.webp") + timesAsked("/a%20b.webp"), 0);
+}
+
+TEST_F(MoreGames, ADeadOrSlowHostCostsOnlyThePage) {
+    server.serve("/arcade.json", {.stalls = true});
+    options.waitForHttp = false;
+    for (const std::string& host : {server.host(), support::HttpsServer().host()}) {
+        options.settings.contentHost = host;
+        launch();
+        ASSERT_FALSE(introLeadsToPage());
+        game->tapButton("menu_more");
+        EXPECT_THAT(game->commands(), Contains(eJni_MoreGames));
+    }
+}
+
+TEST_F(MoreGames, ADamagedImageIsFetchedAgainByTheNextLoad) {
+    options.files["icon5.webp"] = picture(80, 80).substr(0, 60);
+    launch();
+    EXPECT_FALSE(introLeadsToPage());
+    relaunch();
+    EXPECT_TRUE(introLeadsToPage());
+}
+
+TEST_F(MoreGames, AFileThatVanishesLeadsToTheMenu) {
+    launch();
+    ASSERT_TRUE(engine::files::remove(game->dataPath("frame.webp")));
+    EXPECT_FALSE(introLeadsToPage());
+}
+
+TEST_F(MoreGames, ASecondLoadNeitherDoublesIconsNorWipesBadges) {
+    options.beforeLaunch = [first = options.beforeLaunch](drive::Driver& driver) {
+        first(driver);
+        natives::NativeMoreSet("AOS_PACKAGE", "webp", "de", "com.vantiro.korvane2", true);
+    };
+    launch();
+    ASSERT_TRUE(introLeadsToPage());
+    expectEveryAppOnceAndOneBadge();
+    EXPECT_EQ(timesAsked("/arcade.json"), 1);
+}
+
+TEST_F(MoreGames, TwoEntriesShareOneDownload) {
+    icons[11] = icons[10];
+    publish();
+    launch();
+    ASSERT_TRUE(introLeadsToPage());
+    EXPECT_EQ(timesAsked("/icon10.webp"), 1);
+    EXPECT_EQ(timesShown("/icon10.webp"), 2);
+    EXPECT_EQ(timesShown("/gotit.webp"), 1);
+}
+
+TEST_F(MoreGames, BackWaitsForAPopupOfTheCloudSync) {
+    launch();
+    ASSERT_TRUE(introLeadsToPage());
+    hGameControl::getInstance()->viewRestartLayer(true);
+    game->back();
+    ASSERT_TRUE(game->find<MoreScene>());
+
+    hGameControl::getInstance()->viewRestartLayer(false);
+    game->back();
+    EXPECT_TRUE(game->find<MainMenuScene>());
+}
+
+} // namespace
