@@ -126,7 +126,8 @@ Lettering setLabel(pugi::xml_node label) {
     const double side = align == "left" ? 0 : align == "right" ? 1 : 0.5;
     const int lines = pango_layout_get_line_count(layout.get());
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    // Unbounded, because cairo leaves out glyphs that lie more than ten ems beyond a surface.
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
     cairo_t* cairo = cairo_create(surface);
     for (int i = 0; i < lines; ++i) {
         PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), i);
