@@ -43,7 +43,7 @@ TEST_P(EveryMode, StartsFromTheMenuAndComesBackToItsTab) {
     }
 
     game.tapButton("pause");
-    game.tapButton("home");
+    game.tapButton("pause_menu");
     game.wait(0.2f);
     if (game.findButton("btn_yes"))
         game.tapButton("btn_yes");
