@@ -108,9 +108,9 @@ TEST_F(MoreGames, ElevenAppsAreTooFew) {
 
 TEST_F(MoreGames, AHostileAddressCostsOnlyThePage) {
     server.serve("/away.webp", {.status = 302, .redirectTo = "http://" + server.host() + "/icon0.webp"});
-    server.serve("/a%20b.webp", {picture(80, 80)});
+    server.serve("/a,b.webp", {picture(80, 80)});
     for (const std::string& address :
-         {server.url("/savedGameData.txt\\u0000"), server.url("/a%20b"), "http://" + server.host() + "/icon0",
+         {server.url("/savedGameData.txt\\u0000"), server.url("/a,b"), "http://" + server.host() + "/icon0",
           server.url("/away"), server.url("/gone")}) {
         icons[0] = address;
         publish();
@@ -118,7 +118,7 @@ TEST_F(MoreGames, AHostileAddressCostsOnlyThePage) {
         EXPECT_FALSE(introLeadsToPage()) << address;
         EXPECT_THAT(support::readFile(game->dataPath("savedGameData.txt")), HasSubstr("eSaveKind_"));
     }
-    EXPECT_EQ(timesAsked("/icon0.webp") + timesAsked("/a%20b.webp"), 0);
+    EXPECT_EQ(timesAsked("/icon0.webp") + timesAsked("/a,b.webp"), 0);
 }
 
 TEST_F(MoreGames, ADeadOrSlowHostCostsOnlyThePage) {
@@ -168,16 +168,15 @@ TEST_F(MoreGames, TwoEntriesShareOneDownload) {
     EXPECT_EQ(timesShown("/gotit.webp"), 1);
 }
 
-TEST_F(MoreGames, BackWaitsForAPopupOfTheCloudSync) {
-    launch();
-    ASSERT_TRUE(introLeadsToPage());
-    hGameControl::getInstance()->viewRestartLayer(true);
-    game->back();
-    ASSERT_TRUE(game->find<MoreScene>());
-
-    hGameControl::getInstance()->viewRestartLayer(false);
-    game->back();
-    EXPECT_TRUE(game->find<MainMenuScene>());
+TEST_F(MoreGames, BackLeavesThePageButNotAnUpdatePopup) {
+    for (const bool popup : {false, true}) {
+        launch();
+        ASSERT_TRUE(introLeadsToPage());
+        if (popup)
+            hGameControl::getInstance()->viewCompulsionUpdateLayer();
+        game->back();
+        EXPECT_EQ(game->find<MoreScene>() != nullptr, popup);
+    }
 }
 
 } // namespace
