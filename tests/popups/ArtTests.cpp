@@ -100,6 +100,9 @@ TEST_P(Art, EveryPopupHasAllItsArt) {
     game.back();
     live->RunGameAction(LiveGame::GameAction::GameResult, {1});
     look("real-time-clear");
+
+    bridge().m_nLanguage = eLanguage_Korean; // whose offer has a note in place of the links
+    lookAtNotice("premium-korean", eNotice_Subscribe, eNationWord_VipOffer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Art,
