@@ -17,7 +17,7 @@ std::optional<java::Value> JavaRecorder::call(const java::Call& call) {
     if (call.method == kCommandMethod) {
         if (const auto command = commands.find(number(call, 0)); command != commands.end()) {
             command->second(number(call, 1), number(call, 2));
-            return java::Value{};
+            return std::make_optional<java::Value>();
         }
     }
     const auto method = methods.find(call.method);
