@@ -13,6 +13,8 @@ struct BallData {
     bool m_bTouched = false;
     bool m_bLanded = false;
     bool m_bWarp = false;
+    // Seconds since the launch, or since the last hit on a breakable block.
+    float m_fIdleTime = 0;
     int m_nShownDamage = -1;
     // What the body was made with; a ball that no longer matches the player's choice is rebuilt.
     float m_fRadius = 0;

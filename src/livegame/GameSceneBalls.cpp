@@ -143,6 +143,7 @@ void GameScene::LaunchBall(float offset) {
 
     BallSprite* ball = GetBall(takeFront(m_vecReadyBall), true);
     ball->m_data.m_nDamage = share;
+    ball->m_data.m_fIdleTime = 0;
     ball->setVisible(true);
     m_vecRefreshBalls.push_back(ball->m_data.m_nId);
 
@@ -156,14 +157,19 @@ void GameScene::LaunchBall(float offset) {
     body->SetAngularVelocity(0);
 }
 
-// Gliding blocks can press a ball through a wall or into an obstacle, and one that starts inside a block can drop out
-// without meeting the bottom line afresh. None of these would ever come back.
+// Gliding blocks can press a ball through a wall or into an obstacle; one that starts inside a block can drop out
+// without meeting the bottom line afresh; and one that flies along an axis can shuttle between two walls. None would
+// come back.
 void GameScene::LandStrayBalls() {
     for (const auto& child : m_pBallLayer->getChildren()) {
         auto& ball = static_cast<BallSprite&>(*child.get());
-        if (ball.getBody()->IsEnabled() && !ball.m_data.m_bLanded && !IsInPlay(ball.getPosition())) {
-            ball.m_data.m_bLanded = true;
-            m_vecRefreshBalls.push_back(ball.m_data.m_nId);
+        BallData& data = ball.m_data;
+        if (!ball.getBody()->IsEnabled() || data.m_bLanded)
+            continue;
+        data.m_fIdleTime += m_fStep;
+        if (data.m_fIdleTime > m_pMetaInfo->m_fBallIdleLimit || !IsInPlay(ball.getPosition())) {
+            data.m_bLanded = true;
+            m_vecRefreshBalls.push_back(data.m_nId);
         }
     }
 }

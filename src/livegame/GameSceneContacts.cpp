@@ -54,6 +54,8 @@ void GameScene::HitBlock(b2Body& ballBody, BlockData& block) {
     const int damage = GetContactDamage(ball);
     block.m_nPendingDamage += damage;
     m_vecRefreshCells.push_back(block.m_vCell);
+    if (isBreakable(block.m_nKind))
+        ball.m_fIdleTime = 0;
     if (!isItem(block.m_nKind))
         return;
 

@@ -63,6 +63,8 @@ public:
     float m_fBallGravityScale = 0;
     bool m_bConstantSpeed = true;
     float m_fCollectInterval = 0.1f;
+    // A ball that hits nothing breakable for this long is called home. The flattest shot is back in under 15.
+    float m_fBallIdleLimit = 20;
     float m_fAimMargin = engine::kPi / 32;
     // A direction within this angle of an axis may be nudged off it once the scene's timer reaches the time.
     float m_fAngleFixTime = 30;

@@ -171,6 +171,15 @@ TEST_F(LiveBoard, PlayReadsNoAsset) {
     EXPECT_THAT(game->missing(), IsEmpty());
 }
 
+TEST_F(LiveBoard, ABallThatShuttlesBetweenTheWallsIsCalledHome) {
+    play({.blocks = {{{kMiddle, 2}, TriangleD, 1}, kKeeper}, .balls = 1});
+    const auto climb = [&] { return std::abs(scene().GetBallList().at(0)->getBody()->GetLinearVelocity().y); };
+    game->wait(19);
+    EXPECT_LT(climb(), 0.1f);
+    game->wait(2);
+    EXPECT_GT(climb(), 39);
+}
+
 TEST_F(LiveBoard, BallsLaunchedInsideABlockAllComeBack) {
     enter({.blocks = {kKeeper}, .obstacles = {{{kMiddle, 0}, HardSquare}}});
     for (const float x : {30.0f, 250.0f, 360.0f, 600.0f}) {

@@ -16,7 +16,7 @@ namespace {
 constexpr int kStages = 70;
 constexpr int kFramesPerStage = 60 * 90;
 constexpr int kFramesPerAim = 45;
-// A ball can leave a slope almost level, and then crosses the field many times before it comes down.
+// A ball may work among the bricks for a long while before it finds the way down.
 constexpr float kLongestFlight = 60;
 // One step's travel beyond the field, where a ball is found and called home.
 constexpr engine::Rect kBounds{-64, 217 - 64, 720 + 128, 909 + 128};
