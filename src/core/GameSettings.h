@@ -9,9 +9,9 @@ struct GameSettings {
     std::string contentHost;
     std::string policyHost;
 
-    // "name:port" of the match server, and the id under which the game is known there.
+    // "name:port" of the match server (empty: the one on this machine), and the id under which the game is known there.
     std::string matchServer;
-    std::string applicationId;
+    std::string applicationId = "6b0d7c52-3e1a-4f89-a4c7-92d5e8b1f360";
 
     static GameSettings& current();
 };

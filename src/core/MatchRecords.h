@@ -37,7 +37,7 @@ struct MultiPlayerInfo {
     int m_nWinCount2 = 0;
     int m_nScore = 0;
     int m_nBallKind = kDefaultBallKind;
-    int m_nTime = 0;
+    int m_nTime = 0; // the score last sent to the opponent
 };
 
 // A message for the opponent, or a request to disconnect.
@@ -45,4 +45,5 @@ struct tPeerMessage {
     int nCode = 0; // one of the eJni_Peer commands
     int nValue1 = 0;
     int nValue2 = 0;
+    std::string strNation{}; // a copy, since the service thread may not read the player's record
 };

@@ -1,6 +1,7 @@
 #include "core/hNetworkMessage.h"
 
 #include "core/Parsing.h"
+#include "core/PeerFrames.h"
 #include "core/SaveFiles.h"
 #include "core/hGameControl.h"
 #include "engine/Text.h"
@@ -15,7 +16,6 @@ constexpr float kInboundTickSeconds = 0.1f;
 constexpr std::size_t kMaxTextBytes = 127;
 constexpr std::size_t kMaxSnapshotNameBytes = 255;
 
-constexpr const char* kUnknownCountry = "zz";
 constexpr const char* kLanguageTags[kLanguageCount] = {"en", "ko",    "ja", "zh-TW", "es", "ru", "pt", "de",
                                                        "fr", "zh-CN", "it", "th",    "id", "vi", "hi", "tr"};
 
@@ -36,7 +36,7 @@ bool isForPeer(int code) {
 }
 
 std::unique_ptr<MultiPlayerInfo> createPlayer(const char* name) {
-    return std::make_unique<MultiPlayerInfo>(MultiPlayerInfo{.m_pNation = kUnknownCountry, .m_pName = name});
+    return std::make_unique<MultiPlayerInfo>(MultiPlayerInfo{.m_pNation = peer::kUnknownCountry, .m_pName = name});
 }
 
 } // namespace

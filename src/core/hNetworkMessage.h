@@ -5,11 +5,17 @@
 #include "core/MatchRecords.h"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace peer {
+struct Frame;
+}
 
 struct tIntMessage {
     char cLetter = 0;
@@ -93,6 +99,10 @@ public:
     void sendStageSelect();
     // Runs or queues a _matchMessage.
     void ReceiveMessageHandler(int id);
+    // Brings the opponent's score up to date with everything that has arrived, however far back in the queues.
+    void applyReceivedScores();
+    // The scores among them are applied first.
+    void clearMatchEvents();
     void RiceiveEnemyName(const std::string& name);
     void setMeNation(const std::string& country);
     void setEnemyNation(const std::string& country);
@@ -101,9 +111,10 @@ public:
 
     // For the match client's thread.
     void sendPhotonMsg();
-    static void receivePhotonMsg(const unsigned char* data, int length);
-    static void receiveMessage_Int(const unsigned char* data);
-    void clearPeerMessages();
+    // Accepts any bytes.
+    static void receivePhotonMsg(std::span<const std::uint8_t> bytes);
+    static void postDisconnected();
+    void dropUnsentMessages();
 
     int m_nLanguage = eLanguage_English; // always a valid _language
     std::string m_strVersion = "1.3.5";
@@ -133,7 +144,12 @@ private:
     void receiveRubyGift(int rubies);
     void unlockAchievement(std::size_t index);
 
-    void queuePeerMessage(const tPeerMessage& message);
+    void queuePeerMessage(tPeerMessage message);
+    std::deque<tPeerMessage> takePeerMessages();
+    static void receiveMessage_Int(const peer::Frame& frame);
+    void replaceMatchEvents(int id);
+    void beginHandshake();
+    void queueHandshake();
     // The opponent's integer messages 'C', 'D' and 'F'.
     void receivePeerValues(char letter, int value1, int value2);
     void tempSendMessage(float seconds);

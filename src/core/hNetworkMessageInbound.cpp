@@ -115,7 +115,7 @@ void hNetworkMessage::RiceiveGooglePlayMsg(std::string_view data) {
         return ReceiveMessageHandler(eMatchMsg_Rematch);
     case 'j':
     case 'k':
-        m_pMessageStackArray.clear();
+        clearMatchEvents();
         if (game->m_nGameKind == eGameKind_Multiplay)
             ReceiveMessageHandler(eMatchMsg_EnemyLeft);
         return;
@@ -134,7 +134,7 @@ void hNetworkMessage::RiceiveGooglePlayMsg(std::string_view data) {
         return closeInvitation();
     case 'u':
         if (game->m_nGameKind == eGameKind_Multiplay || game->m_nGameKind == eGameKind_MainMenu)
-            m_pMessageStackArray = {MessageStack::createWithStack(eMatchMsg_Disconnected, 0)};
+            ReceiveMessageHandler(eMatchMsg_Disconnected);
         return;
     case 'y':
         m_bMatchFound = true;

@@ -92,6 +92,8 @@ public:
     engine::Sprite* getMultiInfoImg(_whoIsKind who);
     void updateMulti_TimeGauge(float seconds);
     void stopMulti_Timer();
+    // From the end of the VS card to the end of the match, also while the aim is cancelled.
+    bool isMatchUnderWay() const;
 
     static constexpr int m_nColumnNum = 9;
     static constexpr int m_nRowNum = 10;
@@ -146,6 +148,9 @@ protected:
     // A moment from now, unless the game has ended by then.
     void becomeReadySoon();
     void disableVolleyButtons();
+    // The waiting message or the VS card, with its curtain.
+    void removeMatchMessage();
+    void refillClock();
 
 private:
     bool isHeld() const;
@@ -170,6 +175,7 @@ private:
     void set100BallUI();
     void addRowsLeft(engine::Vec2 position, float fontSize);
     void refreshMedalGauge();
+    void showVersusCard();
 
     bool canOfferFreeBalls() const;
     void showAimingSet();

@@ -107,6 +107,8 @@ public:
 
     void networkUpdate(float seconds);
     void resetMultiGame();
+    // Ends play; the result follows a moment later.
+    void timeUp();
 
     std::unique_ptr<b2World> m_pWorld;
     // In reverse firing order. Only the last hundred fly, each standing for as many as its user data says.
@@ -257,6 +259,16 @@ private:
     void grantOwedBalls();
     void restoreBoard();
     void undoNextEvent();
+
+    // KorvaneGameMatch.cpp
+    bool isReadyFor(int event) const;
+    void answerHandshake();
+    void startMatch();
+    void refreshMatchScores();
+    void endMatchPlay();
+    void concludeMatch();
+    void showMatchResult();
+    void showConnectionLost();
 
     // KorvaneGameScore.cpp
     void scoreBlock(Block* block);

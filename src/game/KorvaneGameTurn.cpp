@@ -193,10 +193,9 @@ void KorvaneGame::resultCallback(float /*seconds*/) {
         showResult(ResultLayer::createWithStageMode(getNowStarNum(), eGameResult_Clear, false));
     } else if (isMatch()) {
         hNetworkMessage* bridge = hNetworkMessage::getInstance();
-        const int score = bridge->m_pMyInfo->m_nScore;
         stopMulti_Timer();
-        showResult(ResultLayer::createWithMultiMode(score, bridge->m_pEnemyInfo->m_nScore, false));
-        bridge->JniMessage(eJni_PeerScore, score);
+        showMatchResult();
+        bridge->JniMessage(eJni_PeerScore, bridge->m_pMyInfo->m_nScore);
         bridge->JniMessage(eJni_PeerEnd);
     }
 }

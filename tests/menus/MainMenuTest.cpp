@@ -1,4 +1,5 @@
 #include "MenuDriver.h"
+#include "core/GameSettings.h"
 
 #include "game/KorvaneGame.h"
 
@@ -93,7 +94,11 @@ TEST(MainMenu, RewardedAdIsOfferedOnceAndItsRubiesShow) {
 
 class MatchSearch : public Test {
 protected:
-    MatchSearch() { game.tapButton("mode_multi"); }
+    MatchSearch() {
+        // Nobody listens there, whereas the default server may be running on this machine.
+        GameSettings::current().matchServer = "127.0.0.1:9";
+        game.tapButton("mode_multi");
+    }
 
     bool isWaiting() const { return game.hasImage("bt_cancel"); }
     void tell(char letter) {
