@@ -173,11 +173,13 @@ TEST_F(LiveBoard, PlayReadsNoAsset) {
 
 TEST_F(LiveBoard, ABallThatShuttlesBetweenTheWallsIsCalledHome) {
     play({.blocks = {{{kMiddle, 2}, TriangleD, 1}, kKeeper}, .balls = 1});
-    const auto climb = [&] { return std::abs(scene().GetBallList().at(0)->getBody()->GetLinearVelocity().y); };
     game->wait(19);
-    EXPECT_LT(climb(), 0.1f);
+    const b2Body& ball = *scene().GetBallList().at(0)->getBody();
+    EXPECT_TRUE(ball.IsEnabled());
+    EXPECT_NEAR(ball.GetLinearVelocity().y, 0, 0.01f);
     game->wait(2);
-    EXPECT_GT(climb(), 39);
+    EXPECT_FALSE(ball.IsEnabled());
+    EXPECT_GT(scene().GetBallList().size(), 1u);
 }
 
 TEST_F(LiveBoard, BallsLaunchedInsideABlockAllComeBack) {
