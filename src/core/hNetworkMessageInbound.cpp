@@ -1,6 +1,7 @@
 #include "core/hNetworkMessage.h"
 
 #include "core/Parsing.h"
+#include "core/PeerFrames.h"
 #include "core/RunningScreens.h"
 #include "core/hGameControl.h"
 #include "engine/Director.h"
@@ -60,6 +61,9 @@ void hNetworkMessage::recvMsgUpdate(float) {
     }
     lock.unlock();
 
+    // Only a score goes first: one of the messages may end the match, and then applies the scores that came after it.
+    if (next && next->cLetter == peer::kScore)
+        receivePeerValues(peer::kScore, std::exchange(next, std::nullopt)->nValue1, 0);
     handleInbound(messages);
     if (next)
         ReceiveIntMessage(next->cLetter, next->nValue1, next->nValue2, next->nValue3);
