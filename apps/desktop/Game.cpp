@@ -5,6 +5,7 @@
 #include "answers/Answers.h"
 #include "core/AppDelegate.h"
 #include "core/GameSettings.h"
+#include "core/hNetworkMessage.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -123,6 +124,8 @@ void Game::setInBackground(bool inBackground) {
         return;
     if (inBackground) {
         Director::getInstance()->cancelTouches();
+        // The game starts no upload until it has read the result of the last, and while paused it reads nothing.
+        hNetworkMessage::getInstance()->recvMsgUpdate(0);
         m_pState->application->onEnterBackground();
     } else {
         m_pState->application->onEnterForeground();

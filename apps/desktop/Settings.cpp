@@ -1,6 +1,7 @@
 #include "desktop/Settings.h"
 
 #include "Locale.h"
+#include "cloud/CloudFolder.h"
 #include "multiplayer/Endpoint.h"
 
 #include <CLI/App.hpp>
@@ -73,6 +74,10 @@ bool acceptEndpoint(const std::string& value) {
     return multiplayer::Endpoint::parse(value).has_value();
 }
 
+bool acceptAccount(const std::string& value) {
+    return !value.empty() && value.size() <= CloudFolder::kMaxAccountBytes;
+}
+
 bool acceptLogLevel(std::string& value) {
     constexpr std::array kNames = {"debug", "info", "warning", "error"};
     const auto found = std::ranges::find(kNames, value);
@@ -94,6 +99,16 @@ void addPlayerOptions(CLI::App& app, Settings& settings) {
         ->transform(rule("a number from 0 to 15 or one of " + tags, acceptLanguage));
     addSetting(app, "country", "CODE", settings.country, "In place of the locale's country: the flag in a match")
         ->transform(rule("a two-letter country code", isCountryCode));
+}
+
+void addCloudOptions(CLI::App& app, Settings& settings) {
+    CLI::Option* folder =
+        addSetting(app, "cloud-dir", "DIR", settings.cloudFolder, "A folder through which computers share progress");
+    CLI::Option* account =
+        addSetting(app, "account", "ID", settings.account, "Whose progress that is; any name of your choice")
+            ->transform(rule(fmt::format("a name of 1 to {} bytes", CloudFolder::kMaxAccountBytes), acceptAccount));
+    folder->needs(account);
+    account->needs(folder);
 }
 
 void addServiceOptions(CLI::App& app, Settings& settings) {
@@ -136,6 +151,7 @@ void addOptions(CLI::App& app, Settings& settings, const std::string& configFile
     app.config_formatter(std::make_shared<ConfigBelowEnvironment>());
     app.allow_config_extras(CLI::config_extras_mode::error);
     addPlayerOptions(app, settings);
+    addCloudOptions(app, settings);
     addServiceOptions(app, settings);
     addDebugOptions(app, settings);
 }

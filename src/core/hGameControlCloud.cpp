@@ -9,6 +9,9 @@
 
 namespace {
 
+// Seconds between two devices whose clocks are both trusted.
+constexpr std::int64_t kMaxClockDifference = 600;
+
 struct CloudSlot {
     _savedGameKind kind;
     const char* snapshot;
@@ -90,11 +93,13 @@ void hGameControl::receiveCloudResult(int result, int value2, int value3) {
     case eCloudResult_TransferFailed:
         if (m_nGpgStep == eGpgStep_CloudLoad)
             m_nGpgStep = eGpgStep_Failed;
+        // What the time-out would have said, had the wait gone on.
+        if (isviewviewLodingLayer())
+            hNetworkMessage::getInstance()->setToastMsg(getLocalizingName15(eNationWord_TimeCheckFail));
         endFailedTransfer();
         break;
     case eCloudResult_ServiceFailed:
         m_nGpgStep = eGpgStep_Failed;
-        viewLodingLayer(false);
         endFailedTransfer();
         break;
     case eCloudResult_NoSnapshot:
@@ -122,6 +127,7 @@ void hGameControl::receiveDownload() {
 
 void hGameControl::endFailedTransfer() {
     m_bCloudBusy = false;
+    viewLodingLayer(false);
     // The new account plays on with what this device has of it.
     if (m_bAccountSwitched)
         reloadAfterSync();
@@ -131,7 +137,10 @@ void hGameControl::endFailedTransfer() {
 
 void hGameControl::saveCloudDate(bool stamp) {
     if (stamp) {
-        m_nClientDate = m_nCloudDate = engine::clock::now();
+        // Trusted clocks still differ by minutes, and a save must not look older than the one it builds on.
+        const std::int64_t now = engine::clock::now();
+        const bool isSlightlyBehind = now < m_nCloudDate && m_nCloudDate < now + kMaxClockDifference;
+        m_nClientDate = m_nCloudDate = isSlightlyBehind ? m_nCloudDate + 1 : now;
         gameData_Save(eSaveKind_ClientDate);
     }
     save::writeText(accountPath(save::kCloudDateFile), fmt::format("{},{}", m_nCloudVer, m_nCloudDate));

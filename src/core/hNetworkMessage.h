@@ -76,6 +76,9 @@ public:
     static void ReceiveIntMessage_Delay(char letter, int value1, int value2, int value3);
     static void clearInbound();
 
+    // The tick: handles what waits, but only one integer message.
+    void recvMsgUpdate(float seconds);
+
     // A letter and an optional data byte.
     void RiceiveGooglePlayMsg(std::string_view data);
     void ReceiveIntMessage(char letter, int value1, int value2, int value3);
@@ -136,7 +139,6 @@ public:
     int m_nEnemyStageSelect = 0;
 
 private:
-    void recvMsgUpdate(float seconds);
     void handleInbound(const std::deque<tInboundMessage>& messages);
     void handle(const tInboundMessage& message);
     void receiveSignIn(bool signedIn);

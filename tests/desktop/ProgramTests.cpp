@@ -50,6 +50,9 @@ TEST_F(Programs, WhatKeepsTheGameFromStartingIsSaidInOneLine) {
         {"korvane --data script", "cannot use"},
         {"korvane --assets nowhere", "assets are missing"},
         {"korvane --lang 99", "--lang"},
+        {"korvane --account me", "requires --cloud-dir"},
+        {"korvane --cloud-dir cloud", "requires --account"},
+        {"korvane --cloud-dir cloud --account ''", "--account"},
     };
     for (const auto& [script, reason] : kCases) {
         const Result result = run(script);

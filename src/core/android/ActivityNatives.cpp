@@ -1,12 +1,12 @@
 // The native methods of the app's activity. They run on Java threads, so they only copy their arguments and post them.
 
 #include "core/Natives.h"
-#include "core/android/JavaText.h"
+#include "jvm/Text.h"
 
 namespace {
 
 void postText(JNIEnv* env, jstring text, void (*post)(std::string)) {
-    if (std::optional<std::string> utf8 = toUtf8(env, text))
+    if (std::optional<std::string> utf8 = jvm::toUtf8(env, text))
         post(std::move(*utf8));
 }
 

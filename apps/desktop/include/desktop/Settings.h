@@ -20,6 +20,10 @@ struct Settings {
     // Two letters. Empty, the locale decides.
     std::string country;
 
+    // Both or neither: the folder that stands for the cloud, and who signs in to it.
+    std::string cloudFolder;
+    std::string account;
+
     // Each host is "name" or "name:port", and is reached over HTTPS.
     std::string timeHost;
     std::string contentHost;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/PropertyList.h"
+
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+// One account's snapshots in a folder that several computers can see. They are kept in a single file, so that whoever
+// reads gets all of one upload and nothing of another.
+class CloudFolder {
+public:
+    // Contents by snapshot name.
+    using Snapshots = engine::Dictionary;
+
+    // Escaped, the longest name still fits into a file name.
+    static constexpr std::size_t kMaxAccountBytes = 64;
+
+    CloudFolder(const std::string& folder, const std::string& account);
+
+    // Empty for an account that has never uploaded. Nothing when the file cannot be read or is cut short.
+    std::optional<Snapshots> read() const;
+    // Creates the folder if need be. After a failure the earlier snapshots are still there.
+    [[nodiscard]] bool replace(const Snapshots& snapshots) const;
+
+    const std::string& path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+};
+
+} // namespace desktop

@@ -1,0 +1,117 @@
+#include "cloud/SnapshotService.h"
+
+#include "cloud/ReplaceFiles.h"
+#include "core/Natives.h"
+#include "core/Parsing.h"
+#include "core/SaveFiles.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+namespace desktop {
+namespace {
+
+namespace files = engine::files;
+
+constexpr const char* kLocalDateKey = "eSaveKind_ClientDate";
+
+void report(_cloudResult result, int slot = 0) {
+    natives::doneIntMessage('r', result, slot, 0);
+}
+
+} // namespace
+
+SnapshotService::SnapshotService(const std::string& folder, std::string account, std::function<void()> onFailure)
+    : m_folder(folder, account), m_strAccount(std::move(account)), m_fnOnFailure(std::move(onFailure)) {}
+
+// Also when the folder is out of reach: without the id the game would play on in the last account's files.
+void SnapshotService::signIn() {
+    m_bDateFetched = false;
+    natives::doneGooPlayMessage({'p', 1});
+    natives::donePlayId(m_strAccount);
+}
+
+void SnapshotService::registerSlot(int kind, std::string snapshot, std::string path) {
+    m_slots[kind] = {std::move(snapshot), std::move(path)};
+}
+
+void SnapshotService::fetchDate() {
+    m_bDateFetched = true;
+    const std::optional<Snapshots> snapshots = m_folder.read();
+    if (!snapshots || !install(*snapshots, true))
+        return abandonSync(eCloudResult_ServiceFailed);
+    if (!snapshots->empty())
+        return report(eCloudResult_DateFetched);
+    reportEmptyCloud();
+    report(eCloudResult_NoSnapshot, eSavedGame_CloudDate);
+}
+
+void SnapshotService::download() {
+    const std::optional<Snapshots> snapshots = m_folder.read();
+    if (!snapshots)
+        return abandonSync(eCloudResult_TransferFailed);
+    if (snapshots->empty()) {
+        reportEmptyCloud();
+        return report(eCloudResult_Downloaded);
+    }
+    // Where the game has not compared the dates, a copy that is no newer would undo progress not yet uploaded.
+    const bool dateOnly = !m_bDateFetched && !isNewerThanLocal(*snapshots);
+    if (install(*snapshots, dateOnly))
+        report(eCloudResult_Downloaded);
+    else
+        abandonSync(eCloudResult_TransferFailed);
+}
+
+void SnapshotService::upload() {
+    const std::optional<Snapshots> snapshots = readSlots();
+    if (snapshots && snapshots->contains(save::kCloudDateSnapshot) && m_folder.replace(*snapshots))
+        report(eCloudResult_Uploaded);
+    else
+        reportFailure(eCloudResult_TransferFailed, "upload to");
+}
+
+bool SnapshotService::install(const Snapshots& snapshots, bool dateOnly) const {
+    std::vector<NewFile> newFiles;
+    for (const auto& [kind, slot] : m_slots)
+        if (snapshots.contains(slot.snapshot) && (!dateOnly || kind == eSavedGame_CloudDate))
+            newFiles.push_back({slot.path, snapshots.at(slot.snapshot)});
+    return replaceFiles(newFiles);
+}
+
+// The local date file would not do: it is also written for a download that then fails.
+bool SnapshotService::isNewerThanLocal(const Snapshots& snapshots) const {
+    const std::string& versionAndTime = snapshots.at(save::kCloudDateSnapshot);
+    auto local = engine::plist::read(m_slots.at(eSavedGame_EtcGameInfo).path).value_or(engine::Dictionary());
+    return parse::toLong(versionAndTime.substr(versionAndTime.find(',') + 1)) > parse::toLong(local[kLocalDateKey]);
+}
+
+// A slot has no file until the game first saves to it.
+std::optional<CloudFolder::Snapshots> SnapshotService::readSlots() const {
+    Snapshots snapshots;
+    for (const auto& [kind, slot] : m_slots) {
+        if (const std::optional<std::string> contents = files::read(slot.path))
+            snapshots[slot.snapshot] = *contents;
+        else if (files::exists(slot.path))
+            return std::nullopt;
+    }
+    return snapshots;
+}
+
+// The game then uploads when the sync ends. It must not take a date left by some other cloud for this one's.
+void SnapshotService::reportEmptyCloud() const {
+    files::remove(m_slots.at(eSavedGame_CloudDate).path);
+    report(eCloudResult_NoSnapshot, eSavedGame_GameInfo);
+}
+
+void SnapshotService::reportFailure(_cloudResult result, const char* action) const {
+    engine::log::warning("cannot {} {}", action, m_folder.path());
+    m_fnOnFailure();
+    report(result);
+}
+
+// Signed out, the player gets the sign-in button back and can try again.
+void SnapshotService::abandonSync(_cloudResult result) const {
+    reportFailure(result, "download from");
+    natives::doneGooPlayMessage({'p', 0});
+}
+
+} // namespace desktop

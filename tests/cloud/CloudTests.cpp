@@ -1,0 +1,351 @@
+#include "core/IntroScene.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
+#include "drive/Driver.h"
+#include "drive/TurnGame.h"
+#include "support/TempFolder.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+using namespace testing;
+using drive::Driver;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStartRubies = 300;
+
+hGameControl& state() {
+    return *hGameControl::getInstance();
+}
+
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(folder)] = support::readFile(entry.path());
+    return files;
+}
+
+// While it lives, writing past so many bytes of a file fails, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        const rlimit limit{bytes, m_before.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
+
+private:
+    rlimit m_before{};
+};
+
+// Computers that share a cloud folder. Each is a data folder, and one plays at a time.
+class Cloud : public Test {
+protected:
+    // Closes the game that runs, and starts another some time later.
+    Driver& launch(const std::string& computer, const std::string& account, std::int64_t secondsLater = 3600) {
+        m_game.reset();
+        m_nNow += secondsLater;
+        drive::Options options{.now = m_nNow};
+        options.settings.dataFolder = m_root.path(computer);
+        options.settings.cloudFolder = cloud();
+        options.settings.account = account;
+        if (!fs::exists(options.settings.dataFolder))
+            options.player = drive::Player{};
+        return m_game.emplace(options);
+    }
+
+    Driver& play(const std::string& computer, const std::string& account, std::int64_t secondsLater = 3600) {
+        launch(computer, account, secondsLater).skipIntro();
+        return *m_game;
+    }
+
+    // Different in every file for every `amount`, up to 3.
+    void makeProgress(int amount) {
+        state().addRuby(1000 * amount);
+        state().setQuestClear(eQuestTab_Main, eMainQuest_ClearStage, amount);
+        state().m_nBonusPoint = amount;
+        state().gameData_Save(eSaveKind_BonusPoint, amount);
+        state().saveStageClearInfo(1, amount, eTab_Stage);
+        state().saveStageClearInfo(1, amount, eTab_Nonstop);
+    }
+
+    static void expectProgress(int amount) {
+        EXPECT_EQ(state().m_nRuby, kStartRubies + 1000 * amount);
+        EXPECT_THAT(state().m_arrMainQuest[eMainQuest_ClearStage], FieldsAre(amount, _, _));
+        EXPECT_EQ(state().m_nBonusPoint, amount);
+        EXPECT_EQ(state().getTotalStar(eTab_Stage), amount);
+        EXPECT_EQ(state().getTotalStar(eTab_Nonstop), amount);
+    }
+
+    void pressSaveToCloud() {
+        m_game->tapButton("btn_option");
+        m_game->tapButton("gpg_img");
+    }
+
+    void expectFailureReported() {
+        EXPECT_THAT(m_game->toasts(), Contains(HasSubstr("cloud folder could not be used")));
+        EXPECT_FALSE(state().m_bCloudBusy || state().m_bInputLock);
+    }
+
+    std::string cloud(const std::string& file = {}) const { return m_root.path("cloud/" + file); }
+
+    support::TempFolder m_root;
+    std::int64_t m_nNow = drive::kDefaultNow;
+    std::optional<Driver> m_game;
+};
+
+TEST_F(Cloud, AFirstTimeAccountIsSyncedAndUploadedBeforeTheIntroEnds) {
+    Driver& game = launch("a", "x");
+    game.wait(0.9f);
+    EXPECT_TRUE(hNetworkMessage::getInstance()->m_bSignedIn);
+    EXPECT_EQ(state().getGPGstep(), eGpgStep_Ready);
+    EXPECT_FALSE(state().m_bCloudBusy);
+    EXPECT_THAT(engine::plist::read(cloud("x.plist")).value(),
+                AllOf(Contains(Pair("50405147v2", fmt::format("2,{}", m_nNow))),
+                      Contains(Pair("SavedGame_GameInfov2", support::readFile(game.dataPath("savedGameDatax.txt"))))));
+    EXPECT_THAT(game.toasts(), IsEmpty());
+}
+
+TEST_F(Cloud, ProgressTravelsThereAndBack) {
+    play("a", "x");
+    makeProgress(2);
+    const std::string userId = state().m_pUserID;
+
+    play("b", "x");
+    expectProgress(2);
+    EXPECT_EQ(state().m_pUserID, userId);
+    state().addRuby(7);
+
+    play("a", "x");
+    EXPECT_EQ(state().m_nRuby, 2307);
+    EXPECT_THAT(m_game->toasts(), IsEmpty());
+}
+
+TEST_F(Cloud, AStageWonOnANewInstallOpensTheNextOnAnother) {
+    for (const char* computer : {"a", "b"})
+        fs::create_directory(m_root.path(computer));
+    Driver& first = play("a", "x");
+    ASSERT_TRUE(drive::awaitTurn(first));
+    ASSERT_TRUE(drive::playToTheEnd(first));
+    ASSERT_TRUE(first.waitUntil([] { return state().getTotalStar(eTab_Stage) > 0; }));
+
+    play("b", "x");
+    EXPECT_EQ(state().m_nGameKind, eGameKind_MainMenu);
+    EXPECT_EQ(state().getNowPlayStage(eTab_Stage), 2);
+}
+
+TEST_F(Cloud, ClosingUploadsEvenRightAfterAnotherUpload) {
+    play("a", "x");
+    makeProgress(1);
+    ASSERT_TRUE(state().m_bCloudBusy);
+    state().addRuby(7);
+
+    play("b", "x");
+    EXPECT_EQ(state().m_nRuby, 1307);
+}
+
+TEST_F(Cloud, ClosingUploadsFromAGameThatTheBackgroundHasPaused) {
+    Driver& game = play("a", "x");
+    drive::startGame(game, eGameKind_Classic);
+    game.background();
+    game.foreground();
+    game.wait(5);
+    state().addRuby(7);
+
+    play("b", "x");
+    EXPECT_EQ(state().m_nRuby, kStartRubies + 7);
+}
+
+TEST_F(Cloud, AClockThatIsALittleBehindLosesNothing) {
+    play("a", "x");
+    play("b", "x", -120);
+    makeProgress(1);
+    play("a", "x", 240);
+    expectProgress(1);
+}
+
+TEST_F(Cloud, SwitchingAccountsLosesAndMixesNothing) {
+    play("a", "x");
+    makeProgress(3);
+    play("a", "y");
+    expectProgress(0);
+    EXPECT_TRUE(fs::exists(cloud("y.plist")));
+    makeProgress(1);
+    play("a", "x");
+    expectProgress(3);
+
+    play("b", "y");
+    expectProgress(1);
+    state().addRuby(7);
+    play("b", "x");
+    expectProgress(3);
+    play("a", "y");
+    EXPECT_EQ(state().m_nRuby, 1307);
+}
+
+TEST_F(Cloud, SwitchingBackKeepsProgressThatWasNeverUploaded) {
+    play("a", "x");
+    state().setGPGstep(eGpgStep_Failed);
+    makeProgress(2);
+    play("a", "y");
+    play("a", "x");
+    expectProgress(2);
+    play("b", "x");
+    expectProgress(2);
+}
+
+TEST_F(Cloud, ASwitchWhoseDownloadFailsPlaysOnWithTheNewAccountsOwnFiles) {
+    play("a", "x");
+    makeProgress(3);
+    support::writeFile(cloud("y.plist"), "damaged");
+    play("a", "y");
+    expectFailureReported();
+    expectProgress(0);
+    makeProgress(1);
+
+    play("a", "x");
+    expectProgress(3);
+    play("a", "y");
+    expectProgress(1);
+    EXPECT_EQ(support::readFile(cloud("y.plist")), "damaged");
+}
+
+TEST_F(Cloud, AHalfCopiedCloudFileIsLeftAloneUntilThePlayerSignsInAgain) {
+    play("a", "x");
+    makeProgress(2);
+    m_game.reset();
+    const std::string whole = support::readFile(cloud("x.plist"));
+    support::writeFile(cloud("x.plist"), whole.substr(0, whole.size() / 2));
+
+    Driver& game = play("b", "x");
+    expectFailureReported();
+    expectProgress(0);
+    game.background();
+    game.foreground();
+    EXPECT_EQ(support::readFile(cloud("x.plist")), whole.substr(0, whole.size() / 2));
+
+    support::writeFile(cloud("x.plist"), whole);
+    game.tapButton("btn_control");
+    game.tapButton("slide_signin");
+    game.wait(1);
+    EXPECT_TRUE(game.hasText("loaded from the cloud"));
+    EXPECT_THAT(game.buttons(), ElementsAre(Field(&drive::Button::image, HasSubstr("btn_yes"))));
+    game.tapButton("btn_yes");
+    EXPECT_TRUE(game.find<IntroScene>());
+    game.skipIntro();
+    expectProgress(2);
+    EXPECT_FALSE(state().m_bInputLock);
+}
+
+TEST_F(Cloud, ADownloadThatFailsPartWayLeavesEveryLocalFile) {
+    // A folder in the way fails the writing of a draft, or the renaming after other files have been replaced.
+    for (const std::string obstacle : {"etcGameDatax.txt.incoming", "mapcleardata_2x.txt"}) {
+        SCOPED_TRACE(obstacle);
+        m_game.reset();
+        fs::remove_all(m_root.path("a"));
+        fs::remove_all(m_root.path("b"));
+        fs::remove_all(cloud());
+        play("b", "x");
+        play("a", "x");
+        makeProgress(2);
+
+        Driver& game = launch("b", "x");
+        fs::create_directory(game.dataPath(obstacle));
+        ASSERT_TRUE(game.waitUntil([] { return state().getGPGstep() == eGpgStep_PlayerId; }));
+        const auto before = filesIn(game.dataPath());
+        game.wait(0.5f);
+        EXPECT_EQ(state().getGPGstep(), eGpgStep_Failed);
+        expectFailureReported();
+        expectProgress(0);
+        EXPECT_EQ(filesIn(game.dataPath()), before);
+
+        fs::remove(game.dataPath(obstacle));
+        play("b", "x");
+        expectProgress(2);
+    }
+}
+
+TEST_F(Cloud, AnUploadThatFailsPartWayLeavesTheEarlierOneAndIsMadeUpFor) {
+    Driver& game = play("a", "x");
+    const auto before = filesIn(cloud());
+    {
+        const FileSizeLimit fullDisk(before.at("x.plist").size() - 1);
+        makeProgress(2);
+        game.wait(0.2f);
+        game.clearRecords();
+        pressSaveToCloud();
+        game.wait(0.2f);
+    }
+    expectFailureReported();
+    EXPECT_THAT(game.toasts(), Not(Contains(state().getLocalizingName15(eNationWord_TimeCheckOk))));
+    EXPECT_EQ(filesIn(cloud()), before);
+
+    game.wait(20);
+    play("b", "x");
+    expectProgress(2);
+}
+
+TEST_F(Cloud, TheSaveButtonReportsTheUploadAndNeverTimesOutAfterIt) {
+    Driver& game = play("a", "x");
+    state().addRuby(4321 - kStartRubies);
+    pressSaveToCloud();
+    EXPECT_THAT(support::readFile(cloud("x.plist")), HasSubstr("4321"));
+
+    game.wait(20);
+    EXPECT_FALSE(state().isviewviewLodingLayer() || state().m_bInputLock);
+    EXPECT_THAT(game.toasts(), ElementsAre(state().getLocalizingName15(eNationWord_TimeCheckOk)));
+    EXPECT_EQ(state().getGPGstep(), eGpgStep_Ready);
+}
+
+TEST_F(Cloud, AnUploadThatIsNeverAnsweredIsGivenUpAfterSeventeenSeconds) {
+    Driver& game = play("a", "x");
+    game.answerCommand(eJni_CloudSave, [](int, int) {});
+    pressSaveToCloud();
+    game.wait(16.8f);
+    EXPECT_TRUE(state().isviewviewLodingLayer() && state().m_bInputLock);
+    EXPECT_THAT(game.buttons(), IsEmpty());
+    game.wait(0.4f);
+    EXPECT_FALSE(state().isviewviewLodingLayer() || state().m_bInputLock);
+    EXPECT_THAT(game.toasts(), ElementsAre(state().getLocalizingName15(eNationWord_TimeCheckFail)));
+    EXPECT_EQ(state().getGPGstep(), eGpgStep_Failed);
+}
+
+TEST_F(Cloud, ASaveOfANewerGameIsNeitherLoadedNorOverwritten) {
+    const std::string newer = engine::plist::serialise({{"50405147v2", "3,99"}});
+    support::writeFile(cloud("x.plist"), newer);
+    Driver& game = launch("a", "x");
+    game.wait(30);
+    EXPECT_TRUE(game.find<IntroScene>());
+    EXPECT_TRUE(game.hasText("You must update"));
+
+    game.tapButton("btn_x");
+    EXPECT_TRUE(game.hasEnded());
+    EXPECT_THAT(game.commands(), Not(Contains(eJni_StorePage)));
+    m_game.reset();
+    EXPECT_EQ(support::readFile(cloud("x.plist")), newer);
+}
+
+TEST_F(Cloud, NoAccountNameLeadsOutOfAFolderOrIntoAnothersSaves) {
+    const std::vector<std::string> accounts{"../up", "/root", "..", "x", "X", "%58", "공 놀이", std::string(64, '/')};
+    for (const std::string& account : accounts) {
+        play("a", account);
+        EXPECT_EQ(state().m_nRuby, kStartRubies) << account;
+        state().addRuby(1);
+    }
+    EXPECT_THAT(filesIn(cloud()), SizeIs(accounts.size()));
+    EXPECT_THAT(filesIn(m_root.path()), Each(Key(MatchesRegex("(a|cloud)/[^/]+"))));
+
+    play("a", "player-01");
+    EXPECT_THAT([&] { launch("a", "player-02"); }, ThrowsMessage<std::runtime_error>(HasSubstr("player-01")));
+}
+
+} // namespace
