@@ -59,6 +59,7 @@ TEST(Lifecycle, ShuttingDownLeavesNothingForTheNextLaunch) {
     Driver game;
     game.wait(3);
     state().viewLodingLayer(true);
+    game.background();
     game.postInt('w');
     game.quit();
     EXPECT_FALSE(hGameControl::isInstance() || hNetworkMessage::isInstance() || hSound::isInstance() ||
