@@ -24,6 +24,12 @@ if(KORVANE_SANITIZE)
     add_link_options(-fsanitize=${KORVANE_SANITIZE})
 endif()
 
+# For every program that draws text or opens a window.
+add_library(korvane_system_leaks INTERFACE)
+if(KORVANE_SANITIZE MATCHES address)
+    target_sources(korvane_system_leaks INTERFACE ${CMAKE_CURRENT_LIST_DIR}/SystemLeaks.cpp)
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(fmt REQUIRED)

@@ -23,7 +23,7 @@ endfunction()
 function(korvane_test name)
     add_executable(${name})
     korvane_sources(${name})
-    target_link_libraries(${name} PRIVATE GTest::gmock_main ${ARGN})
+    target_link_libraries(${name} PRIVATE GTest::gmock_main korvane_system_leaks ${ARGN})
     # Optimising test bodies costs far more build time than it saves.
     target_compile_options(${name} PRIVATE -O0)
     # Tests name dates, which must not depend on where they run.
