@@ -16,7 +16,6 @@ using namespace board;
 
 namespace {
 
-constexpr int kStrongestColour = 10;
 constexpr int kZLabel = 10;
 
 // Points are shares of the sprite's size.

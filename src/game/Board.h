@@ -23,6 +23,9 @@ constexpr int kMaxFlyingBalls = 100;
 // Metres a second, as the sum of the two axes' speeds.
 constexpr float kBallSpeed = 60;
 
+// The colour levels of bricks run from 0 to this.
+constexpr int kStrongestColour = 10;
+
 // Rubies.
 constexpr int kItemPrice = 100;
 constexpr int kUndoPrice = 100;

@@ -163,8 +163,8 @@ private:
     void pressAdItem(bool needsVideo);
     void pressItem1();
     void pressItem2();
-    // Spends a held item or its price. Without either it opens the shop and answers false.
-    bool payForItem(int& held, _saveGameDataKind saveKind);
+    // Spends a held item or its price. False while the button cools down, and without either, which opens the shop.
+    bool payForItem(const engine::MenuItem* button, int& held, _saveGameDataKind saveKind);
     void openShop(int tab);
 
     void setCommonUI();

@@ -24,14 +24,13 @@ constexpr const char* kFreeRecallBadge = "game/game_img_balldownfree.webp";
 constexpr const char* kPaidRecallBadge = "game/game_img_balldownruby.webp";
 
 // Moves the button's menu. A null button is skipped.
-void slide(
-    MenuItem* button, float y, std::function<void()> done = [] {}) {
+void slide(MenuItem* button, float y, std::function<void()> done = {}) {
     if (!button)
         return;
     Node* menu = button->getParent();
     menu->stopAllActions();
-    menu->runAction(act::sequence(act::eased(ease::quarticOut(), act::moveTo(0.1f, {menu->getPosition().x, y})),
-                                  act::call(std::move(done))));
+    Action move = act::eased(ease::quarticOut(), act::moveTo(0.1f, {menu->getPosition().x, y}));
+    menu->runAction(done ? act::sequence(std::move(move), act::call(std::move(done))) : std::move(move));
 }
 
 int rubies() {
@@ -202,14 +201,19 @@ void GameUI::setItemNum1_Cooltime() {
     m_pItem1Btn->setEnabled(false);
     Sprite* shade = Sprite::create(skinned("game_btn_item1"));
     shade->setColor(kGrey);
-    ProgressTimer* overlay =
-        ui::add(m_pItem1Btn, ProgressTimer::createRadial(shade), {ui::centreOf(m_pItem1Btn), kZCoolDown, kTagCoolDown});
+    ProgressTimer* overlay = ui::add(m_pItem1Btn, ProgressTimer::createRadial(shade, {0, 0}),
+                                     {ui::centreOf(m_pItem1Btn), kZCoolDown, kTagCoolDown});
     overlay->setPercentage(100);
     overlay->runAction(
         act::sequence(act::progressTo(1, 0), act::call([this, overlay] { destroyNodeImg(overlay, m_pItem1Btn); })));
 }
 
 void GameUI::destroyNodeImg(Node* overlay, MenuItem* button) {
+    if (!button)
+        return;
     overlay->removeFromParent();
-    ui::setAvailable(button, !isOutOfReach(hGameControl::getInstance()->m_nItemNum1));
+    const hGameControl* control = hGameControl::getInstance();
+    const int id = button->getUserData();
+    if (id == kButtonItem1 || id == kButtonItem2)
+        ui::setAvailable(button, !isOutOfReach(id == kButtonItem1 ? control->m_nItemNum1 : control->m_nItemNum2));
 }

@@ -37,6 +37,9 @@ void GameUI::press(int button) {
     if (hGameControl::getInstance()->m_bInputLock)
         return;
     ui::playClick();
+    // The buttons are still up between a clear and its result, when there is nothing left to spend on.
+    if (turnState() == eGameOrder_End && button != kButtonPause)
+        return;
     switch (button) {
     case kButtonRecall:
         game().setBallCollect();
@@ -99,10 +102,7 @@ void GameUI::pressAdItem(bool needsVideo) {
 }
 
 void GameUI::pressItem1() {
-    countItemQuest();
-    if (m_pItem1Btn->getChildByTag(kTagCoolDown))
-        return;
-    const bool paid = payForItem(hGameControl::getInstance()->m_nItemNum1, eSaveKind_ItemNum1);
+    const bool paid = payForItem(m_pItem1Btn, hGameControl::getInstance()->m_nItemNum1, eSaveKind_ItemNum1);
     refreshItemNum1();
     if (!paid)
         return;
@@ -112,8 +112,7 @@ void GameUI::pressItem1() {
 }
 
 void GameUI::pressItem2() {
-    countItemQuest();
-    const bool paid = payForItem(hGameControl::getInstance()->m_nItemNum2, eSaveKind_ItemNum2);
+    const bool paid = payForItem(m_pItem2Btn, hGameControl::getInstance()->m_nItemNum2, eSaveKind_ItemNum2);
     refreshItemNum2();
     if (!paid)
         return;
@@ -122,7 +121,10 @@ void GameUI::pressItem2() {
     game().m_pUndoInfo->resetUndoInfo_Ball();
 }
 
-bool GameUI::payForItem(int& held, _saveGameDataKind saveKind) {
+bool GameUI::payForItem(const MenuItem* button, int& held, _saveGameDataKind saveKind) {
+    countItemQuest();
+    if (button->getChildByTag(kTagCoolDown))
+        return false;
     hGameControl* control = hGameControl::getInstance();
     if (held > 0) {
         control->gameData_Save(saveKind, --held);

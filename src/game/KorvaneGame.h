@@ -102,6 +102,8 @@ public:
     int getTargetScore() const;
     // 0 for the weakest bricks to 10 for the strongest on the board.
     int getBlockColorKind(int durability) const;
+    // The size class of the board, which spaces the guides' dots: 1 in every mode of this scene, otherwise -1.
+    int getBallSize();
 
     // ---- The network match.
 
@@ -279,6 +281,7 @@ private:
     engine::WeakRef<engine::TextLabel> m_pBallCountLabel;
     std::array<engine::WeakRef<engine::Node>, 3> m_pWallFlash;
 
+    int m_nBallSizeKind = -1;
     int m_nAimFinger = 0;
     bool m_bFreeBallsOwed = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/ParticleSystem.h"
 #include "game/Block.h"
 #include "game/Board.h"
+#include "game/SpriteBodies.h"
 #include "game/undoSaveGameInfo.h"
 #include "ui/Ui.h"
 
@@ -114,8 +115,7 @@ void KorvaneGame::releaseWonBalls(Node* copy, float seconds, void (KorvaneGame::
         Ball* ball = addBallSpriteAtPosition(copy->getPosition());
         ball->setTag(kBallWon);
         ball->setVisible(true);
-        ball->runAction(act::sequence(act::delay(seconds),
-                                      act::eased(ease::circleOut(), act::moveTo(seconds, m_vLaunchPos)),
+        ball->runAction(act::sequence(act::delay(seconds), glide(seconds, m_vLaunchPos),
                                       act::call([this, arrived, ball] { (this->*arrived)(ball); })));
     }
     copy->removeFromParent();

@@ -74,6 +74,7 @@ void KorvaneGame::useItem2(bool free) {
 void KorvaneGame::grantOwedBalls() {
     m_bFreeBallsOwed = false;
     m_bAdItemUsed = true;
+    ui::setAvailable(m_pAdItemBtn, false);
     lendBalls(kFreeBalls);
     m_pUndoInfo->resetUndoInfo_RewardBall();
 }

@@ -19,10 +19,6 @@ constexpr int kShownAtHome = 2;
 constexpr Vec2 kCountOffset{40, 20};
 constexpr float kWidestCount = 100;
 
-Action glide(float seconds, Vec2 to) {
-    return act::eased(ease::circleOut(), act::moveTo(seconds, to));
-}
-
 } // namespace
 
 void KorvaneGame::landBall(Ball* ball) {

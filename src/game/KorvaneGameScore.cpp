@@ -16,7 +16,6 @@ namespace {
 // Each brick of a volley scores this much more than the one before.
 constexpr int kComboStep = 10;
 constexpr int kWeakestColourBelow = 6;
-constexpr int kStrongestColour = 10;
 
 constexpr int volleyScore(int bricks) {
     return kComboStep * bricks * (bricks + 1) / 2;
@@ -78,6 +77,12 @@ int KorvaneGame::getBlockColorKind(int durability) const {
     if (durability >= strongest)
         return kStrongestColour;
     return static_cast<int>(durability / (strongest + 1.0f) * kStrongestColour);
+}
+
+int KorvaneGame::getBallSize() {
+    if (m_nBallSizeKind < 0 && (isClassic() || isStageLike() || isMatch() || gameKind() == eGameKind_Ball100))
+        m_nBallSizeKind = 1;
+    return m_nBallSizeKind;
 }
 
 void KorvaneGame::recolourBlocks() {

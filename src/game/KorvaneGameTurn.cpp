@@ -9,6 +9,8 @@
 #include "popups/ResultLayer.h"
 #include "ui/Ui.h"
 
+#include <algorithm>
+
 using namespace engine;
 using namespace board;
 
@@ -21,6 +23,8 @@ constexpr int kDangerRow = 1;
 constexpr int kFirstBonusRow = 8;
 constexpr int kRowAfterBonus = 6;
 constexpr int kEmptyBoardBonusRows = 4;
+// Percent. The rate comes from a save file, and every ball that it grants is a sprite and a body.
+constexpr int kHighestBonusRate = 1000;
 
 void blink(Node* node) {
     node->runAction(act::forever(act::sequence(act::fadeTo(1, 0), act::fadeTo(1, 150))));
@@ -65,7 +69,7 @@ void KorvaneGame::setDescendBlock(Ref* /*sender*/, int rows) {
     feedRow(kTopRow);
     runAfter(0.13f, [this, rows] { setDescendBlock(this, rows - 1); });
 
-    const float rate = hGameControl::getInstance()->m_nTempBonusBallRate / 100.0f;
+    const float rate = std::clamp(hGameControl::getInstance()->m_nTempBonusBallRate, 0, kHighestBonusRate) / 100.0f;
     const int bonus = static_cast<int>(rate * (ballCount() - m_nBonusBallNum));
     m_nBonusBallNum += bonus;
     addWaitingBalls(bonus);

@@ -20,6 +20,11 @@ inline bool isInFlight(const engine::PhysicsSprite* ball) {
     return ball->getBody()->IsEnabled();
 }
 
+// How a ball slides along the floor.
+inline engine::Action glide(float seconds, engine::Vec2 to) {
+    return engine::act::eased(engine::ease::circleOut(), engine::act::moveTo(seconds, to));
+}
+
 // Takes a ball out of the physics, where it is.
 inline void halt(engine::PhysicsSprite* ball) {
     ball->stopAllActions();

@@ -26,7 +26,7 @@ void StageTimePannelLayer::initData(int target) {
     m_nTarget = target;
     addStars();
     setStar(kTagStar1, true);
-    moveBar(0, 0.3f);
+    moveBar(percentageOf(0), 0.3f);
     // What is left on the bar belongs to the last game and earns nothing.
     if (target > 0)
         removeCheckTimer();
@@ -62,7 +62,7 @@ void StageTimePannelLayer::setStar(int tag, bool light) {
 }
 
 void StageTimePannelLayer::setCount(int count) {
-    moveBar(count, 0.2f);
+    moveBar(percentageOf(count), 0.2f);
 }
 
 void StageTimePannelLayer::resetStar_Zero() {
@@ -71,16 +71,19 @@ void StageTimePannelLayer::resetStar_Zero() {
     removeCheckTimer();
 }
 
-void StageTimePannelLayer::moveBar(int count, float seconds) {
-    const float percentage = m_nTarget > 0 ? static_cast<float>(count * 100.0 / m_nTarget) : 100;
+float StageTimePannelLayer::percentageOf(int count) const {
+    return m_nTarget > 0 ? static_cast<float>(count * 100.0 / m_nTarget) : 100;
+}
+
+void StageTimePannelLayer::moveBar(float percentage, float seconds) {
+    // Actions run before timers, so the timer would never see the end of the move.
+    const auto arrive = [this] {
+        checkStar();
+        removeCheckTimer();
+    };
     m_pGauge->stopAllActions();
     m_pGauge->runAction(act::sequence(act::progressFromTo(seconds, std::trunc(m_pGauge->getPercentage()), percentage),
-                                      act::call([this] {
-                                          // Actions run before timers, so the timer would never see the end of the
-                                          // move.
-                                          checkStar();
-                                          removeCheckTimer();
-                                      })));
+                                      act::call(arrive)));
     schedule(&StageTimePannelLayer::checkStar);
 }
 

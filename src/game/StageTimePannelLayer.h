@@ -27,7 +27,8 @@ public:
 private:
     void addStars();
     void setStar(int tag, bool light);
-    void moveBar(int count, float seconds);
+    float percentageOf(int count) const;
+    void moveBar(float percentage, float seconds);
     void checkStar();
     void followBar(int tag, float ratio);
     void removeCheckTimer();

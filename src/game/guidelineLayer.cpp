@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "game/Board.h"
 #include "game/GameArt.h"
+#include "game/KorvaneGame.h"
 #include "ui/Ui.h"
 
 using namespace engine;
@@ -11,7 +12,6 @@ using namespace board;
 
 namespace {
 
-constexpr float kDotSpacing = 30;
 constexpr int kTagFirstMainDot = 100;
 constexpr int kTagReferenceDot = 105;
 constexpr int kTagFirstSmallDot = 500;
@@ -21,6 +21,10 @@ constexpr float kRightEdge = kWidth - kLeftEdge;
 // A game that is squeezed vertically has its ceiling lower in the window.
 constexpr float kSqueezedScale = 0.9f;
 constexpr float kSqueezedCeilingDrop = 34;
+
+float dotSpacing() {
+    return KorvaneGame::getInstance()->getBallSize() != 0 ? 30 : 60;
+}
 
 } // namespace
 
@@ -48,7 +52,7 @@ void DottedLine::addDots(_pointKind kind, float shareOfWindow, float firstY, int
     setVisible(false);
 
     int tag = firstTag;
-    for (float y = firstY; y < size.height; y += kDotSpacing)
+    for (float y = firstY; y < size.height; y += dotSpacing())
         ui::add(this, guidePoint::createwithPointKind(kind), {{size.width / 2, y}, 0, tag++});
 }
 
@@ -62,7 +66,7 @@ void DottedLine::clipToBoard(const Node* ball) {
 }
 
 bool guidelineLayer::init() {
-    addDots(ePoint_Main, 0.9f, kDotSpacing, kTagFirstMainDot);
+    addDots(ePoint_Main, 0.9f, dotSpacing(), kTagFirstMainDot);
     return true;
 }
 

@@ -46,6 +46,13 @@ void BoardTest::retryFromPause() {
     driver->tapButton("btn_yes");
 }
 
+void BoardTest::watchVideo() {
+    driver->background();
+    driver->foreground();
+    driver->postInt('d');
+    driver->wait(1);
+}
+
 int BoardTest::durabilityAt(int column, int row) const {
     return game->m_pBlock[row][column] ? game->m_pBlock[row][column]->m_nDurability : 0;
 }

@@ -35,6 +35,8 @@ protected:
     bool awaitTurn() { return drive::awaitTurn(*driver); }
     void awaitState(_gameOrder order);
     void retryFromPause();
+    // The video covers the game, and is reported as watched when the game is back.
+    void watchVideo();
 
     // 0 for an empty cell.
     int durabilityAt(int column, int row) const;

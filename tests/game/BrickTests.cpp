@@ -96,6 +96,15 @@ TEST_F(Bricks, AFixedBlockHoldsItsColumnButNoBallAndSurvivesUndoAndRetry) {
     EXPECT_EQ(durabilityAt(kMiddle, 4), 10);
 }
 
+TEST_F(Bricks, InertItemsLetABallThroughAndEndTheGameOnTheFloor) {
+    for (const _blockKind kind : {eBlock_Item26, eBlock_Item27}) {
+        startStage({{kMiddle, 1, kind}, {kMiddle, 5, eBlock_Normal, 10}}, 1);
+        EXPECT_FALSE(playTurn());
+        EXPECT_EQ(kindAt(kMiddle, 0), kind);
+        EXPECT_EQ(durabilityAt(kMiddle, 4), 9);
+    }
+}
+
 TEST_F(Bricks, AreColouredByTheirShareOfTheStrongest) {
     startStage({{0, 5, eBlock_Normal, 100}}, 1);
     for (const auto& [durability, level] : {std::pair{5, 0}, {6, 0}, {50, 4}, {99, 9}, {100, 10}})

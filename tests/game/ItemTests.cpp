@@ -35,6 +35,23 @@ TEST_F(Items, ThunderCanClearAStageEvenUnderTheShop) {
     EXPECT_TRUE(game->getChildByTag(eTag_ResultLayer));
 }
 
+TEST_F(Items, NothingCanBeBoughtBetweenAClearAndItsResult) {
+    player().m_nItemNum2 = 0;
+    for (const bool inVolley : {false, true}) {
+        startStage({{0, 5, eBlock_Normal, 1}}, 30);
+        driver->tapButton("item1");
+        if (inVolley)
+            shoot(80);
+        driver->wait(0.2f);
+        const engine::Vec2 button = driver->findButton(inVolley ? "undoitem" : "item2").value().position;
+        awaitState(eGameOrder_End);
+        driver->tap(button);
+
+        EXPECT_EQ(player().m_nRuby, 1000) << inVolley;
+        EXPECT_EQ(game->m_nGameOrder, eGameOrder_End) << inVolley;
+    }
+}
+
 TEST_F(Items, ExtraBallsLastForOneVolley) {
     startStage({{kMiddle, 5, eBlock_Normal, 100}}, 30);
     driver->tapButton("item2");
@@ -110,6 +127,25 @@ TEST_F(Items, FreeBallsAreOfferedInTheFirstTurnOnly) {
     playTurn();
     EXPECT_EQ(game->ballCount(), 5);
     EXPECT_TRUE(driver->findButton("item1"));
+}
+
+TEST_F(Items, AVideoLendsFiftyBallsThatSurviveAnUndo) {
+    hNetworkMessage::getInstance()->m_bRewardAdReady = true;
+    startStage({{kMiddle, 7, eBlock_Normal, 100}}, 5);
+    driver->tapButton("rewarditem");
+    EXPECT_THAT(driver->commands(), testing::Contains(eJni_RewardAd));
+    EXPECT_EQ(game->ballCount(), 5);
+    watchVideo();
+    EXPECT_EQ(game->m_nGameOrder, eGameOrder_Ready);
+    EXPECT_EQ(game->ballCount(), 55);
+
+    shoot();
+    driver->tapButton("undoitem");
+    awaitTurn();
+    EXPECT_FALSE(driver->findButton("rewarditem"));
+    playTurn();
+    EXPECT_EQ(durabilityAt(kMiddle, 6), 100 - 55);
+    EXPECT_EQ(game->ballCount(), 5);
 }
 
 TEST_F(Items, AVideoRewardInMidVolleyWaitsForTheNextTurn) {

@@ -1,5 +1,7 @@
 #include "BoardTest.h"
 
+#include "core/hNetworkMessage.h"
+#include "game/StageTimePannelLayer.h"
 #include "popups/ResultLayer.h"
 
 using Turn = BoardTest;
@@ -23,6 +25,16 @@ TEST_F(Turn, AHighBoardRushesDownAndLendsBallsForOneVolley) {
 
     playTurn();
     EXPECT_EQ(game->ballCount(), 20);
+}
+
+TEST_F(Turn, AStoredBonusRateIsKeptWithinReason) {
+    for (const auto& [rate, balls] : {std::pair{-100, 2}, {100000, 2 + 3 * 20}}) {
+        player().m_nTempBonusBallRate = rate;
+        startStage({{0, 9, eBlock_Normal, 50}}, 2);
+        playTurn();
+        EXPECT_EQ(game->ballCount(), balls);
+        EXPECT_EQ(game->m_nBonusBallNum, balls - 2);
+    }
 }
 
 TEST_F(Turn, GoesOnWhileTheLastBonusAnimationStillShows) {
@@ -64,6 +76,37 @@ TEST_F(Turn, AContinueBlastsTheThreeLowestRowsOfBricks) {
     EXPECT_EQ(kindAt(2, 2), eBlock_LaserRow);
     EXPECT_EQ(durabilityAt(1, 3), 50);
     EXPECT_TRUE(playTurn());
+}
+
+TEST_F(Turn, AVideoPaysForTheFirstContinueOnly) {
+    hNetworkMessage::getInstance()->m_bAdsDisabled = false;
+    hNetworkMessage::getInstance()->m_bRewardAdReady = true;
+    startStage({{0, 1, eBlock_Normal, 50}, {0, 4, eBlock_Normal, 50}}, 1);
+    EXPECT_FALSE(playTurn());
+    driver->tapButton(ResultLayer::eButton_VideoContinue);
+    watchVideo();
+
+    EXPECT_FALSE(driver->find<ResultLayer>());
+    EXPECT_EQ(game->m_nGameOrder, eGameOrder_Ready);
+    EXPECT_EQ(kindAt(0, 0), eBlock_Empty);
+    EXPECT_EQ(player().m_nRuby, 1000);
+
+    driver->postInt('c');
+    EXPECT_TRUE(playTurn());
+    EXPECT_TRUE(playTurn());
+    EXPECT_FALSE(playTurn());
+    EXPECT_FALSE(driver->findButton(ResultLayer::eButton_VideoContinue));
+    driver->tapButton(ResultLayer::eButton_Continue);
+    EXPECT_EQ(player().m_nRuby, 1000 - 300);
+}
+
+TEST_F(Turn, ARetryUnderTheStartAnimationLeavesTheGaugeEmpty) {
+    player().m_nGameKind = eGameKind_Stage;
+    player().m_nStage = 1;
+    driver->show(KorvaneGame::createScene());
+    retryFromPause();
+    driver->wait(0.5f);
+    EXPECT_EQ(driver->find<StageTimePannelLayer>()->m_pGauge->getPercentage(), 0);
 }
 
 TEST_F(Turn, ARetryCancelsThePendingJudgementAndResult) {

@@ -58,7 +58,8 @@ std::vector<Vec2> ProgressTimer::radialOutline() const {
     std::vector<Vec2> outline{m_vMidpoint, {m_vMidpoint.x, 1}};
     for (const Vec2 corner : kCornersClockwise) {
         const float angle = std::atan2(corner.x - m_vMidpoint.x, corner.y - m_vMidpoint.y);
-        if ((angle < 0 ? angle + 2 * kPi : angle) < sweep)
+        // A corner on the starting ray is in the outline already.
+        if (angle != 0 && (angle < 0 ? angle + 2 * kPi : angle) < sweep)
             outline.push_back(corner);
     }
     outline.push_back(exitPoint(m_vMidpoint, sweep));
