@@ -1,0 +1,15 @@
+#pragma once
+
+namespace monkey {
+
+class Session;
+
+// How a stretch of play goes. Only a calm player lasts to the end of a game; only a wild one finds the races.
+enum class Mood { Calm, Restless, Wild };
+
+// Does one thing that a player, the device or the Java side might do, and lets a little time pass.
+void act(Session& session, Mood mood);
+// From the main menu, heads for one of the modes. It may be locked, so this does not always arrive.
+void enterSomeMode(Session& session);
+
+} // namespace monkey

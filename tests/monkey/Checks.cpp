@@ -1,0 +1,113 @@
+#include "Checks.h"
+
+#include "Session.h"
+#include "core/RunningScreens.h"
+#include "drive/TurnGame.h"
+#include "engine/Director.h"
+#include "game/KorvaneGame.h"
+#include "menus/shopLayer.h"
+#include "popups/NoticeLayer.h"
+#include "popups/PauseLayer.h"
+
+#include <algorithm>
+
+using engine::Director;
+
+namespace monkey {
+namespace {
+
+constexpr int kLongestTurnSeconds = 300;
+// A match cannot be left, and lasts two minutes; each tap may start another.
+constexpr int kLongestWayOutSeconds = 400;
+constexpr int kFramesBetweenTries = 20;
+
+[[noreturn]] void fail(Session& session, const std::string& what) {
+    std::string message = what;
+    if (const KorvaneGame* game = existingGame())
+        message += fmt::format("; the turn is in state {}", static_cast<int>(game->m_nGameOrder));
+    if (Director::getInstance()->isPaused())
+        message += "; the director is paused";
+    message += "; buttons:";
+    for (const drive::Button& button : session.driver().buttons())
+        message += fmt::format(" {}#{}", button.image, button.userData);
+    throw std::runtime_error(message);
+}
+
+bool isCovered() {
+    const hGameControl& control = *hGameControl::getInstance();
+    return control.isLoadingLayer() || control.isCompulsionUpdateLayer() || Director::getInstance()->isChangingScene();
+}
+
+bool hasChild(const KorvaneGame& game, std::initializer_list<_childTag> tags) {
+    return std::ranges::any_of(tags, [&game](_childTag tag) { return game.getChildByTag(tag) != nullptr; });
+}
+
+bool isOver(const KorvaneGame* game) {
+    return !game || isCovered() || hasChild(*game, {eTag_ResultLayer, eTag_MatchNotice});
+}
+
+bool tryShot(Session& session) {
+    session.tap(drive::aimPoint(static_cast<float>(session.dice().between(-60, 60))));
+    return !existingGame() || existingGame()->m_nGameOrder != eGameOrder_Ready;
+}
+
+bool opensShop(Session& session) {
+    const std::optional<drive::Button> shop = session.driver().findButton("mode_shop");
+    if (!shop)
+        return false;
+    session.press(*shop);
+    if (!session.driver().find<shopLayer>())
+        return false;
+    session.back();
+    return true;
+}
+
+bool leavePause(Session& session) {
+    return session.driver().find<PauseLayer>() &&
+           (session.press("btn_yes", NoticeLayer::eButton_Yes) || session.press("pause", PauseLayer::eButton_MainMenu));
+}
+
+void tryWayOut(Session& session) {
+    if (leavePause(session))
+        return;
+    // Back would close the program on the agreement, and the sync's popups ignore it.
+    const bool needsTap = session.kind() == eGameKind_Agree || isCovered();
+    if (!needsTap)
+        return session.back();
+    if (const std::vector<drive::Button> buttons = session.driver().buttons(); !buttons.empty())
+        session.press(session.dice().pick(buttons));
+}
+
+} // namespace
+
+void checkTurnEnds(Session& session) {
+    session.note("-- does the turn end?");
+    session.cancelTouches();
+    const std::int64_t deadline = session.framesPlayed() + kLongestTurnSeconds * kFramesPerSecond;
+    for (; !isOver(existingGame()); session.step(kFramesBetweenTries)) {
+        const KorvaneGame& game = *existingGame();
+        if (session.framesPlayed() > deadline)
+            fail(session, "the turn does not end");
+        if (hasChild(game, {eTag_PauseLayer, eTag_ShopLayer, eTag_ReviewLayer}))
+            session.back();
+        else if (game.m_nGameOrder == eGameOrder_Ready && tryShot(session))
+            return;
+    }
+}
+
+void checkWayToMenu(Session& session) {
+    session.note("-- is there a way to the menu?");
+    session.cancelTouches();
+    const std::int64_t deadline = session.framesPlayed() + kLongestWayOutSeconds * kFramesPerSecond;
+    while (!runningMainMenu() || !opensShop(session)) {
+        if (session.framesPlayed() > deadline)
+            fail(session, "no way leads to the main menu");
+        tryWayOut(session);
+        session.step(kFramesBetweenTries);
+        session.noteScreens();
+    }
+    if (Director::getInstance()->isPaused() || Director::getInstance()->getScheduler().getTimeScale() != 1)
+        fail(session, "the main menu does not run at its normal speed");
+}
+
+} // namespace monkey
