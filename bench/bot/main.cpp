@@ -38,11 +38,11 @@ struct Set {
 // No step shares a factor with ten, so that a sample holds its share of the easy and of the hard stages.
 constexpr Set kSets[] = {
     {"stage:1-20", Mode::Stage, 1, 20, 1, 100},           {"stage:21-200", Mode::Stage, 21, 200, 1, 80},
-    {"stage:201-1000", Mode::Stage, 201, 1000, 27, 50},   {"stage:1001-9000", Mode::Stage, 1001, 9000, 267, 50},
+    {"stage:201-1000", Mode::Stage, 201, 1000, 13, 50},   {"stage:1001-9000", Mode::Stage, 1001, 9000, 133, 50},
     {"live:1-20", Mode::RealTime, 1, 20, 1, 100},         {"live:21-200", Mode::RealTime, 21, 200, 1, 80},
-    {"live:201-1000", Mode::RealTime, 201, 1000, 27, 50}, {"live:1001-5000", Mode::RealTime, 1001, 5000, 133, 50},
-    {"mission:easy", Mode::Mission, 3, 600, 39, 80},      {"mission:medium", Mode::Mission, 1, 600, 39, 50},
-    {"mission:hard", Mode::Mission, 2, 600, 39, 50},      {"100-balls", Mode::HundredBalls, 1, 29, 1, 0},
+    {"live:201-1000", Mode::RealTime, 201, 1000, 13, 50}, {"live:1001-5000", Mode::RealTime, 1001, 5000, 67, 50},
+    {"mission:easy", Mode::Mission, 3, 600, 21, 80},      {"mission:medium", Mode::Mission, 1, 600, 39, 50},
+    {"mission:hard", Mode::Mission, 2, 600, 21, 50},      {"100-balls", Mode::HundredBalls, 1, 29, 1, 0},
 };
 
 struct Options {

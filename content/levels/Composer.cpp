@@ -56,8 +56,9 @@ Board Composer::opener(int number) const {
 }
 
 void Composer::stackFigures(Board& map, int rows, Random& random, const Decorator& decorate) const {
-    constexpr int kLeastRoom = 3, kGainPercent = 8;
-    for (int percent = 100 + kGainPercent; rows - map.height() >= kLeastRoom; percent += kGainPercent) {
+    constexpr int kLeastRoom = 3;
+    for (int percent = 100 + m_gainPercent; rows - map.height() >= kLeastRoom;
+         percent += percent * m_gainPercent / 100) {
         const int height = std::clamp(rows - map.height() - 1, 4, random.between(5, 7));
         Board figure = drawFigure(random.between(0, 9999), {m_width, height}, random);
         decorate(figure);

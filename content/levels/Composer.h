@@ -17,7 +17,8 @@ class Composer {
 public:
     using Decorator = std::function<void(Board& figure)>;
 
-    Composer(MapSet set, int width) : m_set(set), m_width(width) {}
+    // Each stacked figure is so many percent stronger than the one before.
+    Composer(MapSet set, int width, int gainPercent = 0) : m_set(set), m_width(width), m_gainPercent(gainPercent) {}
 
     // Calls `compose` until it gives a map with a new outline. The random sequence depends only on set and number.
     Board unique(int number, const std::function<Board(Random&)>& compose);
@@ -28,12 +29,13 @@ public:
     // One of the few hand-drawn first stages, of plain squares; a board without rows for any later number.
     Board opener(int number) const;
 
-    // Stacks decorated figures on the map, each a little stronger than the last, until it has about `rows` rows.
+    // Stacks decorated figures on the map until it has about `rows` rows.
     void stackFigures(Board& map, int rows, Random& random, const Decorator& decorate) const;
 
 private:
     MapSet m_set;
     int m_width;
+    int m_gainPercent;
     int m_attempt = 0;
     std::unordered_set<std::string> m_outlines;
 };

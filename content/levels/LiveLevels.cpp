@@ -125,11 +125,13 @@ Board composeMap(const Composer& composer, int stage, Twist twist, int rows, Ran
     Board map = composer.opener(stage);
     if (map.height() > 0) {
         rows = 0;
-    } else if (twist == Twist::Warp) {
-        map = warpHall(random);
     } else {
-        map = composer.leadFigure(stage, random.between(5, 6), random);
-        decorate(map);
+        if (twist == Twist::Warp) {
+            map = warpHall(random);
+        } else {
+            map = composer.leadFigure(stage, random.between(5, 6), random);
+            decorate(map);
+        }
         // A lone figure reaches too far down to score three stars, so another always follows it.
         rows = std::max(rows, map.height() + kRowsOfSmallFigure);
     }
@@ -177,7 +179,7 @@ std::string mapText(const Board& map, int balls, int obstacles) {
 
 void writeLiveStages(const std::filesystem::path& assets) {
     const std::filesystem::path folder = assets / "LiveRes/mapData";
-    Composer composer(MapSet::Live, kColumns);
+    Composer composer(MapSet::Live, kColumns, live::kGainPerFigure);
     for (int stage = 1; stage <= kStageCount; ++stage) {
         Difficulty difficulty = difficultyAt(live::kCurve, stage);
         int obstacles = kNoObstacles;

@@ -76,13 +76,13 @@ int fullDurability(const Board& map, const Difficulty& difficulty) {
     int full = INT_MAX;
     int strengthSoFar = 0;
     for (int y = map.height() - 1, volleys = 1; y >= 0; --y, ++volleys) {
-        const int ballsFired = difficulty.balls * volleys;
+        const int ballsAtWork = difficulty.balls * std::max(1, volleys - turn::kOpeningVolleys);
         strengthSoFar += map.hitsInRow(y);
         if (strengthSoFar > 0)
-            full = std::min(full, ballsFired * difficulty.load / strengthSoFar);
+            full = std::min(full, ballsAtWork * difficulty.load / strengthSoFar);
         for (int x = 0; x < map.width(); ++x)
             if (const int strength = map[{x, y}].hitsToBreak(); strength > 0)
-                full = std::min(full, ballsFired * turn::kMostForOneBrick / strength);
+                full = std::min(full, ballsAtWork * turn::kMostForOneBrick / strength);
     }
     return full;
 }
@@ -109,7 +109,7 @@ std::string writeMap(const std::filesystem::path& folder, int number, Board map,
 } // namespace
 
 void writeStages(const std::filesystem::path& assets) {
-    Composer composer(MapSet::Stages, kColumns);
+    Composer composer(MapSet::Stages, kColumns, turn::kGainPerFigure);
     std::string rules;
     for (int stage = 1; stage <= kStageCount; ++stage) {
         const Difficulty difficulty = difficultyAt(turn::kCurve, stage);
@@ -126,7 +126,7 @@ void writeStages(const std::filesystem::path& assets) {
 
 void writeMissions(const std::filesystem::path& assets) {
     const std::filesystem::path folder = assets / "map/210805_todaymission";
-    Composer composer(MapSet::Missions, kColumns);
+    Composer composer(MapSet::Missions, kColumns, turn::kGainPerFigure);
     std::string rules;
     for (int number = 1; number <= kMissionCount; ++number) {
         // A day's missions are the maps 3d, 3d + 1 and 3d + 2.
