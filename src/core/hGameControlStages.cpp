@@ -72,6 +72,16 @@ const char* recordFile(_tabKind tab) {
     return tab == eTab_Stage ? save::kStageFile : save::kNonstopFile;
 }
 
+bool writeRecords(const std::string& path, const std::vector<int>& records) {
+    // A file that cannot be read was not loaded either, and may hold far more than these.
+    if (files::exists(path) && !files::read(path))
+        return false;
+    std::string text;
+    for (const int record : records)
+        text += std::to_string(record);
+    return save::writeText(path, text);
+}
+
 } // namespace
 
 // ---- Maps and rules.
@@ -166,10 +176,7 @@ void hGameControl::saveStageClearInfo(int stage, int stars, _tabKind tab) {
             records.push_back(0);
     }
 
-    std::string text;
-    for (const int record : records)
-        text += std::to_string(record);
-    if (save::writeText(accountPath(recordFile(tab)), text))
+    if (writeRecords(accountPath(recordFile(tab)), records))
         cloudSavedGame(false);
 }
 
@@ -177,9 +184,9 @@ void hGameControl::reportFirstClear(int stage) {
     using std::to_string;
     const auto [interstitials, rewardAds, purchases, itemsUsed] = m_arrAccrueInfo;
     auto* bridge = hNetworkMessage::getInstance();
-    bridge->sendFireBaseEvent(eAnalytics_Stage,
-                              {to_string(stage), to_string(saturatedSum(interstitials, rewardAds)), to_string(purchases),
-                               to_string(itemsUsed), m_nContinueCount != 0 ? "1" : "0", to_string(m_nRuby)});
+    bridge->sendFireBaseEvent(eAnalytics_Stage, {to_string(stage), to_string(saturatedSum(interstitials, rewardAds)),
+                                                 to_string(purchases), to_string(itemsUsed),
+                                                 m_nContinueCount != 0 ? "1" : "0", to_string(m_nRuby)});
     if (stage == 50)
         bridge->sendFireBaseEvent(eAnalytics_Stage50);
     if (stage == 100)

@@ -59,8 +59,11 @@ void timeRewardLayer::loadRewardTime() {
 }
 
 void timeRewardLayer::saveRewardTime() {
-    save::updateDictionary(rewardTimePath(),
-                           {{kRewardTimeKey, std::to_string(hGameControl::getInstance()->m_nRewardTime)}});
+    const auto* control = hGameControl::getInstance();
+    // With a short id this is the account's etc file, which must not start without the player's other values.
+    const bool isEtcFile = control->m_strAccountId.size() <= save::kShortAccountPiece;
+    save::updateDictionary(rewardTimePath(), {{kRewardTimeKey, std::to_string(control->m_nRewardTime)}},
+                           isEtcFile ? control->m_strWritablePath + save::kEtcFile : "");
 }
 
 void timeRewardLayer::resetRewardPannel() {

@@ -73,7 +73,9 @@ void NoticeLayer::addAnswerButtons() {
     if (m_nNoticeType == eNotice_Ok) {
         ui::addButton(this, kYesImage, eButton_Ok, buttonHandler(), messageRow(0.23f));
     } else if (m_nNoticeType == eNotice_OkClose) {
-        ui::addButton(this, "global/global_btn_x.webp", eButton_Close, buttonHandler(), ui::inWindow(0.9f, 0.42f));
+        ui::addButton(this, "global/global_btn_x.webp", eButton_Close, buttonHandler(), ui::inWindow(0.9f, 0.42f))
+            ->getSelectedImage()
+            ->setColor(kWhite);
         ui::addButton(this, kYesImage, eButton_Ok, buttonHandler(), messageRow(0.26f));
     } else if (m_nNoticeType == eNotice_YesNo) {
         Menu* menu = Menu::create({ui::button("global/global_btn_no_0.webp", eButton_No, buttonHandler()),

@@ -3,6 +3,8 @@
 
 #include "popups/NoticeLayer.h"
 
+#include "core/Parsing.h"
+#include "core/RunningScreens.h"
 #include "game/KorvaneGame.h"
 #include "popups/Shared.h"
 
@@ -41,15 +43,11 @@ Box rubyBoxOf(int stage) {
 void giveItems(int item, int count) {
     const bool thunder = item == kThunder;
     int& held = thunder ? control().m_nItemNum1 : control().m_nItemNum2;
-    held += count;
+    held = saturatedSum(held, count);
     control().gameData_Save(thunder ? eSaveKind_ItemNum1 : eSaveKind_ItemNum2, held);
 
-    if (!KorvaneGame::isInstance())
-        return;
-    if (thunder)
-        KorvaneGame::getInstance()->refreshItemNum1();
-    else
-        KorvaneGame::getInstance()->refreshItemNum2();
+    if (KorvaneGame* game = existingGame())
+        thunder ? game->refreshItemNum1() : game->refreshItemNum2();
 }
 
 } // namespace

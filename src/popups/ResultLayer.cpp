@@ -49,6 +49,8 @@ Sprite* videoFace(bool forContinue) {
 ResultLayer::ResultLayer() {
     if (bridge().m_bAdsDisabled)
         g_fMainBtnRatio = kLowMainBtnRatio;
+    // On the layer, so that the offer and the end screen that follows it share one pair.
+    ui::addDoubleDimmer(this);
     schedule(&ResultLayer::refreshRubyPannel, kRefreshSeconds);
 }
 
@@ -118,16 +120,18 @@ ResultLayer* ResultLayer::createWithMultiMode(int myScore, int enemyScore, bool 
 }
 
 void ResultLayer::onExit() {
-    // A video that is reported after the offer has gone must find nothing to continue.
-    if (m_fnContinueYes)
+    if (m_fnContinueYes) {
+        // A video that is reported after the offer has gone must find nothing to continue.
         control().destroyRewardCallbackList();
+        // The real-time game keeps its own count and only lends it to the offer; it must not price another game's.
+        control().m_nContinueCount = 0;
+    }
     Layer::onExit();
 }
 
 void ResultLayer::setCommonUI(int panelTag) {
     m_pPanel = addPanelOfMode(this);
     m_pPanel->setTag(panelTag);
-    ui::addDoubleDimmer(this);
 }
 
 void ResultLayer::initRubyPannel() {
@@ -193,9 +197,7 @@ MenuItem* ResultLayer::addCloseButton(ButtonId id, float shareX) {
 }
 
 MenuItem* ResultLayer::createMainButton(const std::string& name, ButtonId id, bool lively) {
-    Node* pressed = animatedFace(name, false);
-    pressed->setColor(kGrey);
-    MenuItem* button = MenuItem::create(animatedFace(name, lively), pressed, buttonHandler());
+    MenuItem* button = MenuItem::create(animatedFace(name, lively), animatedFace(name, false), buttonHandler());
     button->setUserData(id);
     return button;
 }

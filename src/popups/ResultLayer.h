@@ -115,8 +115,10 @@ private:
 
     // ---- The continue offer.
     void initWithContinue();
+    void addCountdown();
     void startCountdown();
     void addContinueButton();
+    void addOfferAdButton();
     void continueEnable();
     void giveUp();
     void buyContinue();

@@ -135,7 +135,11 @@ void ResultLayer::addBounsPoint(int points) {
     if (reached == kHalf.points || reached >= kFull.points) {
         const _itemGaugeEffect mark = reached == kHalf.points ? eItemGauge_Half : eItemGauge_Full;
         itemGetEffect(mark);
-        setRewardLayer(mark);
+        // A screen that is on its way out answers no button, so its board could never be taken.
+        if (m_bBusy)
+            takeReward(mark);
+        else
+            setRewardLayer(mark);
     }
     runAfter(0.05f, [this, points] { addBounsPoint(points - 1); });
 }

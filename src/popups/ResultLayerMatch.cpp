@@ -1,5 +1,6 @@
 #include "popups/ResultLayer.h"
 
+#include "core/Parsing.h"
 #include "game/KorvaneGame.h"
 #include "popups/ResultLayout.h"
 #include "popups/Shared.h"
@@ -39,7 +40,8 @@ void crownWinner(Node* panel, float column) {
 }
 
 void countWin() {
-    const int wins = ++bridge().m_pMyInfo->m_nWinCount;
+    int& wins = bridge().m_pMyInfo->m_nWinCount;
+    wins = saturatedSum(wins, 1);
     control().gameData_Save(eSaveKind_MultiWinCount, wins);
     bridge().setLeaderBoardRecode(eLeaderBoard_MultiWin, wins);
 }

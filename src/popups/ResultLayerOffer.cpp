@@ -1,6 +1,7 @@
 #include "popups/ResultLayer.h"
 
 #include "core/LocalisedArt.h"
+#include "core/Parsing.h"
 #include "game/KorvaneGame.h"
 #include "popups/ResultLayout.h"
 #include "popups/Shared.h"
@@ -57,19 +58,25 @@ void ResultLayer::initWithContinue() {
     ui::shrinkToFit(ui::addText(m_pPanel, control().getNationWord(eNationWord_Remove3Line), 36, onPanel(0.5f, 0.9f)),
                     m_pPanel->getContentSize().width * 0.85f);
     ui::addLoop(m_pPanel, "spine/continue_bomb", "bomb", onPanel(0.5f, 0.72f));
-
-    ui::addSprite(m_pPanel, "game/result/result_img_timegaugebg.webp", onPanel(0.5f, 0.46f));
-    m_pGaugeTimer =
-        ui::addBar(m_pPanel, "game/result/result_img_timegauge.webp", {onPanel(0.5f, 0.46f), 0, kTagCountdown});
-    ui::addSprite(m_pPanel, "game/result/result_img_continuetime.webp", onPanel(0.16f, 0.46f));
-    startCountdown();
-
+    addCountdown();
     m_pCloseBtn = addCloseButton(eButton_GiveUp);
     addContinueButton();
+    if (!bridge().m_bAdsDisabled)
+        addOfferAdButton();
+}
 
+void ResultLayer::addCountdown() {
+    constexpr float kRow = 0.46f;
+    ui::addSprite(m_pPanel, "game/result/result_img_timegaugebg.webp", onPanel(0.5f, kRow));
+    m_pGaugeTimer =
+        ui::addBar(m_pPanel, "game/result/result_img_timegauge.webp", {onPanel(0.5f, kRow), 0, kTagCountdown});
+    ui::addSprite(m_pPanel, "game/result/result_img_continuetime.webp", onPanel(0.16f, kRow));
+    startCountdown();
+}
+
+// Only a game's first continue can be had without rubies.
+void ResultLayer::addOfferAdButton() {
     const bool first = control().m_nContinueCount == 0;
-    if (bridge().m_bAdsDisabled)
-        return;
     if (!control().m_bNoAds)
         addVideoButton(first ? eButton_VideoContinue : eButton_VideoRubies);
     else if (first)
@@ -167,7 +174,7 @@ void ResultLayer::delayContinueGame() {
 void ResultLayer::setRewardContinue_Nonstop() {
     if (m_fnContinueYes) {
         // The real-time game charges for every continue, so a free one is handed its price first.
-        control().m_nRuby += continuePrice();
+        control().m_nRuby = saturatedSum(control().m_nRuby, continuePrice());
         m_fnContinueYes();
     }
     removeFromParent();

@@ -162,7 +162,7 @@ MenuItem* ResultLayer::createStageButton() {
         return createMainButton("retry", eButton_RetryStage);
     if (control().m_nStage < control().getMaxStage(stageTab()))
         return createMainButton("next", eButton_NextStage);
-    g_fAdBtnRatio = 0.25f;
+    g_fAdBtnRatio = kHighAdBtnRatio;
     return nullptr;
 }
 

@@ -41,6 +41,7 @@ enum ZOrder { kZPanel = 1, kZRubyPanel, kZTimeReward, kZReward, kZPopup, kZQuest
 // Heights of buttons, as shares of the panel. The main button stands low when no ad button is under it.
 constexpr float kLowMainBtnRatio = 0.222f;
 constexpr float kUsualAdBtnRatio = 0.136f;
+constexpr float kHighAdBtnRatio = 0.25f;
 inline float g_fMainBtnRatio = 0.338f;
 inline float g_fAdBtnRatio = kUsualAdBtnRatio;
 

@@ -1,5 +1,8 @@
 #include "CoreTest.h"
 
+#include "drive/TurnGame.h"
+#include "game/KorvaneGame.h"
+
 #include <thread>
 
 namespace {
@@ -111,4 +114,16 @@ TEST(Bridge, AnalyticsEventsLeaveOutOnlyWhatTheyMay) {
         bridge().sendFireBaseEvent(_analyticsName(unused));
     EXPECT_THAT(textsSent(game, "doStringMessage"), ElementsAre(R"({"eventName":"Continue","mode":"to\"day","ad":"1"})",
                                                                 R"({"eventName":"GameResult","stage":"3","ruby":""})"));
+}
+
+TEST(Bridge, AVideoForExtraBallsPaysIntoTheRunningGameAndCostsNoItem) {
+    Driver game({.player = Player{}});
+    game.skipIntro();
+    const KorvaneGame& board = drive::startGame(game, eGameKind_Stage);
+    const std::size_t balls = board.m_pBallArray.size();
+    bridge().m_nRewardAdKind = eRewardAd_BallAdd;
+    game.postInt('d');
+    game.wait(3);
+    EXPECT_GT(board.m_pBallArray.size(), balls);
+    EXPECT_EQ(state().m_nItemNum2, hGameControl::kStartItems);
 }

@@ -1,6 +1,7 @@
 #include "CoreTest.h"
 
 #include "core/hSound.h"
+#include "menus/timeRewardLayer.h"
 
 #include <filesystem>
 
@@ -121,6 +122,28 @@ TEST(Saves, AnAccountsMissingFileStartsFromThePlainOne) {
     EXPECT_EQ(state().m_nRuby, 900);
     EXPECT_EQ(state().m_nItemNum1, 5);
     EXPECT_EQ(state().m_nBonusPoint, 40);
+}
+
+TEST(Saves, TheRewardTimeDoesNotHideThePlainEtcFileFromAShortAccount) {
+    Driver game({.player = Player{.etc = {{"eSaveKind_BonusPoint", "40"}}}, .files = {{save::kAccountFile, "AB12"}}});
+    std::filesystem::remove(game.dataPath("etcGameDataAB12.txt"));
+    timeRewardLayer::saveRewardTime();
+    game.restart();
+    EXPECT_EQ(state().m_nBonusPoint, 40);
+}
+
+TEST(Saves, AFileThatCannotBeReadIsNotReplaced) {
+    Driver game;
+    for (const char* file : {save::kGameFile, save::kStageFile}) {
+        std::filesystem::remove(game.dataPath(file));
+        // Reading this fails whoever runs the test, which no file mode can promise.
+        std::filesystem::create_symlink("/proc/self/mem", game.dataPath(file));
+    }
+    game.restart();
+    state().addRuby(1);
+    state().saveStageClearInfo(1, 3, eTab_Stage);
+    EXPECT_TRUE(std::filesystem::is_symlink(game.dataPath(save::kGameFile)));
+    EXPECT_TRUE(std::filesystem::is_symlink(game.dataPath(save::kStageFile)));
 }
 
 TEST(StageRecords, AFirstClearOpensTheNextStageAndIsReported) {

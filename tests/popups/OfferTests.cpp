@@ -118,4 +118,30 @@ TEST_F(Offer, AVideoReportedAfterTheRealTimeOfferHasGoneDoesNothing) {
     EXPECT_EQ(control().m_nRuby, game.kRubies);
 }
 
+TEST_F(Offer, TheEndScreenDimsTheGameNoMoreThanTheOfferDid) {
+    offerInClassic();
+    const auto brightness = [this] { return game.picture().pixels[0]; };
+    game.wait(1);
+    const int underOffer = brightness();
+    game.back();
+    EXPECT_EQ(brightness(), underOffer);
+}
+
+TEST_F(Offer, ContinuesOfARealTimeGameDoNotRaiseThePriceInTheNextGame) {
+    LiveGame::GameScene* live = offerInRealTime();
+    game.tapButton(ResultLayer::eButton_Continue);
+    live->RunGameAction(LiveGame::GameAction::GameOver);
+    game.tapButton(ResultLayer::eButton_Continue);
+    game.wait(1);
+    game.back();
+    game.tapButton("pause_menu");
+    game.tapButton(game.kYes);
+    game.wait(1);
+
+    const int rubies = control().m_nRuby;
+    offerInClassic();
+    game.tapButton(ResultLayer::eButton_Continue);
+    EXPECT_EQ(control().m_nRuby, rubies - nContinuePay.front());
+}
+
 } // namespace

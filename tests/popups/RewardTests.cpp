@@ -78,6 +78,18 @@ TEST(BonusGauge, BoardsThatPileUpAreAllPaid) {
     EXPECT_EQ(control().m_nRuby, game.kRubies + 15);
 }
 
+TEST(BonusGauge, ARewardReachedOnTheWayOutIsStillPaid) {
+    PopupDriver game;
+    control().m_nBonusPoint = 98;
+    control().m_nReviewCount = review::kAdDue;
+    clearStage(game, 4, 2);
+    game.wait(0.6f); // the first star has woken the buttons; the second falls into the interstitial's delay
+    game.tapButton(ResultLayer::eButton_NextStage);
+    game.awaitTurn();
+    EXPECT_EQ(control().m_nBonusPoint, 0);
+    EXPECT_EQ(control().m_nRuby, game.kRubies + 10);
+}
+
 TEST(Milestone, BoxesHoldWhatTheirStageDeserves) {
     struct Case {
         noticeType box;
@@ -173,6 +185,19 @@ TEST(EndScreen, ADoubleTapShowsOneInterstitialAndLeavesOnce) {
     game.wait(1);
     EXPECT_EQ(game.timesSent(eJni_Interstitial), 1);
     EXPECT_TRUE(game.find<MainMenuScene>());
+}
+
+TEST(PremiumOffer, ItsButtonsReachTheJavaSideAndOnlyCloseRemovesIt) {
+    PopupDriver game;
+    game.scene()->addChild(NoticeLayer::createWithNotice(eNotice_Subscribe, eNationWord_VipOffer));
+    game.clearRecords();
+    for (const int button : {NoticeLayer::eButton_Buy, NoticeLayer::eButton_VipPrivacy,
+                             NoticeLayer::eButton_VipPrivacy2, NoticeLayer::eButton_Close})
+        game.tapButton(button);
+    EXPECT_THAT(game.commands(),
+                testing::ElementsAre(eJni_Purchase, eJni_VipPrivacy, eJni_VipPrivacy2, eJni_AdMidHide));
+    EXPECT_FALSE(game.find<NoticeLayer>());
+    EXPECT_FALSE(control().isVipActive());
 }
 
 } // namespace
