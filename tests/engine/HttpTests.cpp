@@ -33,18 +33,27 @@ protected:
 TEST_F(Http, OnlyAWholeSecureReplySucceeds) {
     server.serve("/ok", {"hello"});
     server.serve("/moved", {.redirectTo = server.url("/ok")});
-    server.serve("/downgrade", {.redirectTo = "http://" + server.host() + "/ok"});
     server.serve("/huge", {std::string(9 << 20, 'x')});
 
     EXPECT_EQ(fetch(server.url("/moved")).body, "hello");
     EXPECT_TRUE(fetch(server.url("/ok")).succeeded);
-    for (const std::string& url : {server.url("/absent"), server.url("/downgrade"), server.url("/huge"),
-                                   "http://" + server.host() + "/ok", "file://" + server.certificateFile()})
+    for (const std::string& url : {server.url("/absent"), server.url("/huge"), "file://" + server.certificateFile()})
         EXPECT_FALSE(fetch(url).succeeded) << url;
 
     const support::HttpsServer stranger;
     EXPECT_FALSE(fetch(stranger.url("/ok")).succeeded);
     EXPECT_THAT(stranger.requests(), testing::IsEmpty());
+}
+
+TEST_F(Http, APlainHostIsNeverAskedNotEvenAfterARedirect) {
+    support::HttpsServer plain(support::HttpsServer::Encryption::None);
+    plain.serve("/ok", {"hello"});
+    server.serve("/downgrade", {.redirectTo = plain.url("/ok")});
+
+    for (const std::string& url : {plain.url("/ok"), plain.host() + "/ok", server.url("/downgrade")})
+        EXPECT_FALSE(fetch(url).succeeded) << url;
+    EXPECT_THAT(server.requests(), testing::ElementsAre("/downgrade"));
+    EXPECT_THAT(plain.requests(), testing::IsEmpty());
 }
 
 TEST_F(Http, ASlowHostHoldsUpNeitherOtherRequestsNorTheExit) {

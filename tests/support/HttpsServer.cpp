@@ -57,7 +57,8 @@ struct HttpsServer::State {
     TempFolder folder;
     Key key{EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), EVP_PKEY_free};
     Certificate certificate = selfSigned(key.get());
-    httplib::SSLServer server{certificate.get(), key.get()};
+    std::unique_ptr<httplib::Server> server;
+    std::string scheme;
     int port = 0;
     std::thread thread;
 
@@ -68,25 +69,29 @@ struct HttpsServer::State {
     std::vector<std::string> requests;
 };
 
-HttpsServer::HttpsServer() : m_pState(std::make_unique<State>()) {
+HttpsServer::HttpsServer(Encryption encryption) : m_pState(std::make_unique<State>()) {
     // Clients hang up in mid-reply on purpose.
     std::signal(SIGPIPE, SIG_IGN);
     State& state = *m_pState;
     writeCertificate(certificateFile(), state.certificate.get());
-    state.server.set_keep_alive_max_count(1);
-    state.server.Get(".*", [&state](const auto& request, auto& response) { state.answer(request, response); });
-    state.port = state.server.bind_to_any_port(kLoopback);
+    const bool secure = encryption == Encryption::Tls;
+    state.scheme = secure ? "https://" : "http://";
+    state.server = secure ? std::make_unique<httplib::SSLServer>(state.certificate.get(), state.key.get())
+                          : std::make_unique<httplib::Server>();
+    state.server->set_keep_alive_max_count(1);
+    state.server->Get(".*", [&state](const auto& request, auto& response) { state.answer(request, response); });
+    state.port = state.server->bind_to_any_port(kLoopback);
     if (state.port < 0)
         throw std::runtime_error("cannot listen on the loopback address");
-    state.thread = std::thread([&state] { state.server.listen_after_bind(); });
+    state.thread = std::thread([&state] { state.server->listen_after_bind(); });
     // A stop before this point would be lost.
-    while (!state.server.is_running())
+    while (!state.server->is_running())
         std::this_thread::yield();
 }
 
 HttpsServer::~HttpsServer() {
     release();
-    m_pState->server.stop();
+    m_pState->server->stop();
     m_pState->thread.join();
 }
 
@@ -103,6 +108,10 @@ void HttpsServer::release() {
 
 std::string HttpsServer::host() const {
     return std::string(kLoopback) + ':' + std::to_string(m_pState->port);
+}
+
+std::string HttpsServer::url(const std::string& path) const {
+    return m_pState->scheme + host() + path;
 }
 
 std::string HttpsServer::certificateFile() const {

@@ -17,7 +17,10 @@ public:
         bool stalls = false;
     };
 
-    HttpsServer();
+    // Without encryption it stands for a host that the game must never talk to.
+    enum class Encryption { Tls, None };
+
+    explicit HttpsServer(Encryption encryption = Encryption::Tls);
     ~HttpsServer();
 
     void serve(const std::string& path, Reply reply);
@@ -25,7 +28,7 @@ public:
 
     // "127.0.0.1:PORT"
     std::string host() const;
-    std::string url(const std::string& path) const { return "https://" + host() + path; }
+    std::string url(const std::string& path) const;
     // What a client must trust.
     std::string certificateFile() const;
     // The paths asked for, in order.
