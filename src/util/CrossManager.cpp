@@ -6,6 +6,7 @@
 #include "util/Ascii.h"
 #include "util/Downloads.h"
 #include "util/JavaClass.h"
+#include "util/MoreManager.h"
 
 #include <fmt/core.h>
 
@@ -204,8 +205,7 @@ void CrossManager::toastPushChoice(bool on) const {
 }
 
 void CrossManager::parse(std::vector<std::string>& pieces, const std::string& text, char delimiter) {
-    for (const std::string_view piece : ::parse::split(text, delimiter))
-        pieces.emplace_back(piece);
+    MoreManager::parse(pieces, text, delimiter);
 }
 
 std::string CrossManager::getCrossUrl(int index) const {

@@ -13,6 +13,10 @@ using namespace engine;
 
 namespace {
 
+// Of all images of a load together; enough for 120 icons of 512 x 512. They are decoded within one frame, and a few
+// kilobytes can unpack into a huge picture, so without a limit the host could freeze the game at every launch.
+constexpr double kMostPixels = 33e6;
+
 // In the order of _MoreEtcImgInfo.
 std::array<_EtcInfo, util::kDecorationCount> g_etcInfo;
 
@@ -45,11 +49,19 @@ std::size_t markOnDisk(Images& images, const std::string& address, const std::st
     return marked;
 }
 
-// Stops at the first file that is no picture and deletes it, so that the next load fetches it again.
+bool decodesWithin(const std::string& file, double& pixelsLeft) {
+    const std::optional<Size> size = image::measure(file);
+    if (!size)
+        return false;
+    pixelsLeft -= size->width * size->height;
+    return pixelsLeft >= 0 && image::decode(file);
+}
+
+// Stops at the first file that is no picture, or one too many, and deletes it, so that the next load fetches it again.
 template <class Images>
-bool verifyOnDisk(Images& images) {
+bool verifyOnDisk(Images& images, double& pixelsLeft) {
     for (auto& entry : images) {
-        if (!image::decode(files::read(entry.strImgPath).value_or(""))) {
+        if (!decodesWithin(files::read(entry.strImgPath).value_or(""), pixelsLeft)) {
             files::remove(std::exchange(entry.strImgPath, {}));
             return false;
         }
@@ -160,7 +172,8 @@ void MoreManager::package_install_check() {
         return;
 
     m_bLoadEnded = true;
-    m_bViewReady = verifyOnDisk(g_etcInfo) && verifyOnDisk(m_vecIconInfo);
+    double pixelsLeft = kMostPixels;
+    m_bViewReady = verifyOnDisk(g_etcInfo, pixelsLeft) && verifyOnDisk(m_vecIconInfo, pixelsLeft);
     for (_IconInfo& icon : m_vecIconInfo)
         icon.nState = contains(m_vecInstallPackage, icon.strPackage);
 }

@@ -73,7 +73,7 @@ Scene* MoreScene::scene() {
 }
 
 bool MoreScene::init() {
-    m_pKeyListener = enableKeys();
+    enableKeys();
     m_bBuiltInArt = std::ranges::count(kLanguagesWithDownloadedArt, hNetworkMessage::getInstance()->m_nLanguage) == 0;
     MoreManager::getInstance()->getIconlist(m_arrIconInfo, m_decorations);
 

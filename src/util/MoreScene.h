@@ -34,7 +34,6 @@ private:
 
     // In the order of display; an icon's user data is its index here.
     MoreManager::PageIcons m_arrIconInfo;
-    engine::KeyListener* m_pKeyListener = nullptr;
     _MoreEtcImgInfo m_decorations;
     bool m_bBuiltInArt = false;
     // What fits the background into the window. Frames and buttons are drawn for it, so they get the same.

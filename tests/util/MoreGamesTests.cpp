@@ -107,10 +107,12 @@ TEST_F(MoreGames, ElevenAppsAreTooFew) {
 }
 
 TEST_F(MoreGames, AHostileAddressCostsOnlyThePage) {
-    server.serve("/away.webp", {.status = 302, .redirectTo = "http://" + server.host() + "/icon0.webp"});
+    support::HttpsServer plain(support::HttpsServer::Encryption::None);
+    plain.serve("/icon0.webp", {picture(80, 80)});
+    server.serve("/away.webp", {.status = 302, .redirectTo = plain.url("/icon0.webp")});
     server.serve("/a,b.webp", {picture(80, 80)});
     for (const std::string& address :
-         {server.url("/savedGameData.txt\\u0000"), server.url("/a,b"), "http://" + server.host() + "/icon0",
+         {server.url("/savedGameData.txt\\u0000"), server.url("/a,b"), plain.url("/icon0"),
           server.url("/away"), server.url("/gone")}) {
         icons[0] = address;
         publish();
@@ -118,7 +120,16 @@ TEST_F(MoreGames, AHostileAddressCostsOnlyThePage) {
         EXPECT_FALSE(introLeadsToPage()) << address;
         EXPECT_THAT(support::readFile(game->dataPath("savedGameData.txt")), HasSubstr("eSaveKind_"));
     }
-    EXPECT_EQ(timesAsked("/icon0.webp") + timesAsked("/a,b.webp"), 0);
+    EXPECT_EQ(timesAsked("/a,b.webp"), 0);
+    EXPECT_THAT(plain.requests(), IsEmpty());
+}
+
+TEST_F(MoreGames, AFloodOfHugeImagesCostsOnlyThePage) {
+    const std::string huge = picture(engine::image::kMaxSide, engine::image::kMaxSide);
+    for (int i = 0; i < 12; ++i)
+        server.serve(fmt::format("/icon{}.webp", i), {huge});
+    launch();
+    EXPECT_FALSE(introLeadsToPage());
 }
 
 TEST_F(MoreGames, ADeadOrSlowHostCostsOnlyThePage) {
