@@ -1,5 +1,6 @@
 #include "menus/MainMenuScene.h"
 
+#include "core/Days.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Clock.h"
@@ -21,9 +22,6 @@ namespace {
 constexpr int kNoticeZ = 7;
 constexpr int kPopupZ = 8;
 constexpr int kNoRewardZ = 100;
-
-constexpr int kShopRubyTab = 0;
-constexpr int kShopBallTab = 1;
 
 constexpr float kMatchPollSeconds = 0.1f;
 constexpr float kRefreshSeconds = 0.5f;
@@ -47,6 +45,7 @@ bool MainMenuScene::init() {
     menus::sendCommand(eJni_AdBannerHide);
     bridge->analytics_ScreenName("MAINMENU");
     control->m_nGameKind = eGameKind_MainMenu;
+    m_nCheckedDay = days::today();
 
     ui::counterScale(ui::addSprite(this, "global/global_img_bg.webp", ui::windowCentre()));
     MainMenu_UISet();
@@ -107,9 +106,9 @@ void MainMenuScene::MenuCallback(MenuItem* sender) {
         return selectTab(eTab_Nonstop);
 
     case eButton_Shop:
+        return openShop(shopLayer::eShopTab_Ruby);
     case eButton_BallShop:
-        addChild(shopLayer::createWithShop(id == eButton_Shop ? kShopRubyTab : kShopBallTab), kPopupZ, eTag_MenuShop);
-        return;
+        return openShop(shopLayer::eShopTab_Ball);
     case eButton_Quest:
         addChild(questLayer::createWithQuestLayer(eQuestTab_Daily, sender), kNoticeZ, eTag_MenuQuest);
         return;
@@ -141,6 +140,10 @@ void MainMenuScene::setBusy(bool busy) {
     m_bBusy = busy;
     if (!busy && std::exchange(m_bTableLeftEmpty, false))
         showStageTable(hGameControl::getInstance()->m_nTabKind);
+}
+
+void MainMenuScene::openShop(int tab) {
+    addChild(shopLayer::createWithShop(tab), kPopupZ, eTag_MenuShop);
 }
 
 void MainMenuScene::openExitDialog() {
@@ -213,7 +216,8 @@ void MainMenuScene::checkTime() {
         if (control->getCheckToday())
             setTabView(control->m_nTabKind);
         control->m_nBackgroundTime = now - 1;
-    } else if (secondsIntoDay() == 0) {
+    } else if (const int today = days::of(now); std::exchange(m_nCheckedDay, today) != today) {
+        // Told by the date, as no check may run in the second of midnight itself: the device may be asleep.
         setChangeDate();
     }
     refreshTodayTime();

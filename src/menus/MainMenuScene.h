@@ -67,6 +67,7 @@ private:
     void startMode(_gameKind kind);
     void setBusy(bool busy);
     void watchRewardAd();
+    void openShop(int tab);
     void openExitDialog();
     bool closeTopPopup();
     void setNoRewardLayer_delay();
@@ -109,12 +110,12 @@ private:
     void addTodayClassic();
     static engine::Node* setProgressiveMission();
     void refreshTodayTime();
-    static int secondsIntoDay();
 
     // A mode start or a match is under way: the menu takes no taps and its tables are empty.
     bool m_bBusy = false;
     bool m_bTableLeftEmpty = false;
     int m_nShownRuby = 0;
+    int m_nCheckedDay = 0; // the device's date at the last look at the clock
 
     engine::TableView* m_pStageTable = nullptr;
     engine::TableView* m_pNonstopTable = nullptr;

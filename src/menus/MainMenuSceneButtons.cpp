@@ -34,9 +34,7 @@ void addVipBadge(Node* button) {
 void showPurchasePending(MenuItem* button) {
     button->getNormalImage()->setColor(kGrey);
     button->setEnabled(false);
-    Sprite* wheel = ui::addSprite(button, "211206_subscribe/main_loading.webp", ui::at(button, 0.15f, 0.5f));
-    wheel->setScale(0.55f);
-    wheel->runAction(act::forever(act::rotateBy(1, 360)));
+    menus::addWaitWheel(button, 0.55f, ui::at(button, 0.15f, 0.5f));
 }
 
 } // namespace

@@ -28,6 +28,11 @@ constexpr const char* kStamp = "210805_todaymission/main/main_today_stage_claear
 
 constexpr int kMedalsShown = 3;
 
+int secondsUntilMidnight() {
+    const std::tm time = clock::localTime(clock::now());
+    return kSecondsPerDay - ((time.tm_hour * 60 + time.tm_min) * 60 + time.tm_sec);
+}
+
 std::string classicImage(const std::string& suffix) {
     return "210931_todaymission/main/main_today_classic" + suffix + ".webp";
 }
@@ -193,14 +198,9 @@ Node* MainMenuScene::setProgressiveMission() {
     return background;
 }
 
-int MainMenuScene::secondsIntoDay() {
-    const std::tm time = clock::localTime(clock::now());
-    return (time.tm_hour * 60 + time.tm_min) * 60 + time.tm_sec;
-}
-
 void MainMenuScene::refreshTodayTime() {
     if (!m_pTodayTimeLabel)
         return;
-    const int left = kSecondsPerDay - secondsIntoDay();
+    const int left = secondsUntilMidnight();
     m_pTodayTimeLabel->setString(fmt::format("{:02}:{:02}:{:02}", left / 3600, left / 60 % 60, left % 60));
 }

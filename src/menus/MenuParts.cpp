@@ -20,6 +20,12 @@ Sprite* addCaption(Node* parent, const std::string& name, const ui::Place& place
     return ui::add(parent, languageWithSprite_16("mainmenu/caption_" + name), place);
 }
 
+void addWaitWheel(Node* button, float scale, const ui::Place& place) {
+    Sprite* wheel = ui::addSprite(button, "211206_subscribe/main_loading.webp", place);
+    wheel->setScale(scale);
+    wheel->runAction(act::forever(act::rotateBy(1, 360)));
+}
+
 void sendCommand(int code) {
     hNetworkMessage::getInstance()->JniMessage(code, 0);
 }

@@ -13,6 +13,8 @@ constexpr const char* kBottomBarImage = "mainmenu/mainmenu_img_bottombg.webp";
 engine::Sprite* lettered(const std::string& name);
 // The words for a picture that all languages share.
 engine::Sprite* addCaption(engine::Node* parent, const std::string& name, const ui::Place& place);
+// The wheel that turns on a button while its answer is awaited.
+void addWaitWheel(engine::Node* button, float scale, const ui::Place& place);
 // Hands a command without a value to the Java side.
 void sendCommand(int code);
 // Whether the player is offered rewarded ads and other games.

@@ -3,7 +3,7 @@
 #include "core/Parsing.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
-#include "ui/Ui.h"
+#include "menus/MenuParts.h"
 
 #include <fmt/core.h>
 
@@ -94,6 +94,5 @@ void dailyEventLayer::closeShop() {
 
 void dailyEventLayer::onExit() {
     Layer::onExit();
-    if (hNetworkMessage::isInstance())
-        hNetworkMessage::getInstance()->JniMessage(eJni_AdMidHide);
+    menus::sendCommand(eJni_AdMidHide);
 }

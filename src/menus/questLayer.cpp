@@ -2,10 +2,10 @@
 
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
+#include "menus/MenuParts.h"
 #include "menus/questSlotImg.h"
 #include "popups/NoticeLayer.h"
 #include "ui/RedDot.h"
-#include "ui/Ui.h"
 
 #include <algorithm>
 
@@ -92,8 +92,7 @@ void questLayer::addTabs() {
     };
     m_pDailyTabBtn = tabButton(eButton_DailyTab, eNationWord_QuestTabDaily);
     m_pMainTabBtn = tabButton(eButton_MainTab, eNationWord_QuestTabMain);
-    ui::add(m_pWindow, Menu::create({m_pDailyTabBtn, m_pMainTabBtn}), ui::at(m_pWindow, 0.427f, 0.872f))
-        ->alignItemsHorizontally(13);
+    menus::addRow(m_pWindow, {m_pDailyTabBtn, m_pMainTabBtn}, 13, ui::at(m_pWindow, 0.427f, 0.872f));
 
     m_pDailyList = m_pWindow->addChild(Layer::create());
     m_pMainList = m_pWindow->addChild(Layer::create());
@@ -190,10 +189,7 @@ void questLayer::getServerInfo() {
 }
 
 void questLayer::retryTimeCheck() {
-    Sprite* waitIcon = ui::addSprite(m_pRetryBtn, "211206_subscribe/main_loading.webp",
-                                     {ui::at(m_pRetryBtn, 0.083f, 0.5f), 0, kWaitIconTag});
-    waitIcon->setScale(0.7f);
-    waitIcon->runAction(act::forever(act::rotateBy(1, 360)));
+    menus::addWaitWheel(m_pRetryBtn, 0.7f, {ui::at(m_pRetryBtn, 0.083f, 0.5f), 0, kWaitIconTag});
     m_pRetryBtn->setEnabled(false);
 
     schedule(&questLayer::checkTimeServerInfo, kTimeCheckSeconds);

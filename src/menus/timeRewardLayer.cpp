@@ -1,12 +1,11 @@
 #include "menus/timeRewardLayer.h"
 
-#include "core/LocalisedArt.h"
 #include "core/Parsing.h"
 #include "core/SaveFiles.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Clock.h"
-#include "ui/Ui.h"
+#include "menus/MenuParts.h"
 
 using namespace engine;
 
@@ -118,8 +117,8 @@ void timeRewardLayer::setRewardTimeLayer() {
     const ui::Place centre{ui::windowCentre(), 0, kPopupTag};
     ui::addDimmer(this, centre);
     Sprite* popup = ui::addSprite(this, "playtime/playtime_rewards_popup.webp", centre);
-    ui::addButton(popup, languageWithSprite_11_addhi("210729_featured", "reward_playtime/playtime_rewards_bt"),
-                  eButton_Claim, ui::handler(this, &timeRewardLayer::MenuCallback), ui::at(popup, 0.5f, 0.18f));
+    ui::addButton(popup, menus::lettered("reward_playtime/playtime_rewards_bt"), eButton_Claim,
+                  ui::handler(this, &timeRewardLayer::MenuCallback), ui::at(popup, 0.5f, 0.18f));
 }
 
 void timeRewardLayer::claim() {
@@ -128,6 +127,6 @@ void timeRewardLayer::claim() {
     control->addRuby(kRewardRubies);
     control->m_nRewardTime = clock::now();
     saveRewardTime();
-    hNetworkMessage::getInstance()->JniMessage(eJni_Interstitial);
+    menus::sendCommand(eJni_Interstitial);
     resetRewardPannel();
 }

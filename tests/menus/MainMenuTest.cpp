@@ -1,5 +1,4 @@
 #include "MenuDriver.h"
-#include "core/GameSettings.h"
 
 #include "game/KorvaneGame.h"
 
@@ -94,11 +93,7 @@ TEST(MainMenu, RewardedAdIsOfferedOnceAndItsRubiesShow) {
 
 class MatchSearch : public Test {
 protected:
-    MatchSearch() {
-        // Nobody listens there, whereas the default server may be running on this machine.
-        GameSettings::current().matchServer = "127.0.0.1:9";
-        game.tapButton("mode_multi");
-    }
+    MatchSearch() { game.tapButton("mode_multi"); }
 
     bool isWaiting() const { return game.hasImage("bt_cancel"); }
     void tell(char letter) {

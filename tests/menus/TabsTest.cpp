@@ -114,6 +114,13 @@ TEST_F(Midnight, RenewsMissionsAndQuests) {
     EXPECT_FALSE(game.hasImage("quest_spot"));
 }
 
+TEST_F(Midnight, IsNoticedAfterSleepingThroughIt) {
+    game.moveClock(8 * 60 * 60);
+    game.wait(1.5f);
+    EXPECT_TRUE(game.findButton(500));
+    EXPECT_FALSE(game.hasImage("quest_spot"));
+}
+
 TEST_F(Midnight, KeepsTheDotOfAMainQuest) {
     control.setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 30);
     game.wait(12);

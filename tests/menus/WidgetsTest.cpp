@@ -45,6 +45,15 @@ TEST_F(Widgets, ScrollMenuPressesOnlyWithinItsBandAndWithoutWandering) {
     }
 }
 
+TEST_F(Widgets, ASecondFingerDoesNotTurnAScrollIntoAPress) {
+    stage->addChild(ScrollMenu::createWithItem(countingItem({720, 1280})));
+    game.down({360, 200});
+    game.move({360, 600});
+    game.tap({360, 600}, 1);
+    game.up({360, 600});
+    EXPECT_EQ(presses, 0);
+}
+
 TEST_F(Widgets, HeldMenuRepeatsWhereverTheFingerGoesAndActivatesOnce) {
     int repeats = 0;
     int ends = 0;
@@ -55,6 +64,7 @@ TEST_F(Widgets, HeldMenuRepeatsWhereverTheFingerGoesAndActivatesOnce) {
     game.down(ui::windowCentre());
     game.wait(0.4f);
     EXPECT_EQ(repeats, 0);
+    game.tap(ui::windowCentre(), 1); // a second finger neither restarts nor ends the hold
     game.wait(0.4f);
     game.move({10, 10});
     game.up({10, 10});

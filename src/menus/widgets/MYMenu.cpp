@@ -25,6 +25,9 @@ void MYMenu::unSelect() {
 bool MYMenu::onTouchBegan(const Touch& touch) {
     if (!Menu::onTouchBegan(touch))
         return false;
+    if (m_nHoldingFinger != kNoFinger)
+        return true;
+    m_nHoldingFinger = touch.id;
     m_bTouching = true;
     if (m_fnTouch)
         scheduleOnce(&MYMenu::checkIsTouching, kFirstRepeatSeconds);
@@ -32,13 +35,19 @@ bool MYMenu::onTouchBegan(const Touch& touch) {
 }
 
 void MYMenu::onTouchEnded(const Touch& touch) {
-    endHold();
+    endHold(touch);
     Menu::onTouchEnded(touch);
 }
 
 void MYMenu::onTouchCancelled(const Touch& touch) {
-    endHold();
+    endHold(touch);
     Menu::onTouchCancelled(touch);
+}
+
+// A menu outside the scene does not hear its finger lift.
+void MYMenu::onExit() {
+    forgetHold();
+    Menu::onExit();
 }
 
 // Once the repeats have begun the finger may go anywhere.
@@ -61,9 +70,16 @@ void MYMenu::checkIsTouching() {
     m_bRepeating = true;
 }
 
-void MYMenu::endHold() {
+void MYMenu::endHold(const Touch& touch) {
+    if (touch.id != m_nHoldingFinger)
+        return;
     if (m_fnTouchEnd)
         m_fnTouchEnd(this);
+    forgetHold();
+}
+
+void MYMenu::forgetHold() {
+    m_nHoldingFinger = kNoFinger;
     m_bRepeating = false;
     unSelect();
 }

@@ -23,16 +23,19 @@ public:
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
     void onTouchCancelled(const engine::Touch& touch) override;
+    void onExit() override;
 
 protected:
     engine::MenuItem* getItemForTouch(engine::Vec2 world) override;
 
 private:
     void checkIsTouching();
-    void endHold();
+    void endHold(const engine::Touch& touch);
+    void forgetHold();
 
     Callback m_fnTouch;
     Callback m_fnTouchEnd;
+    int m_nHoldingFinger = engine::kNoFinger; // other fingers neither restart nor end the hold
     bool m_bTouching = false;
     bool m_bRepeating = false;
 };

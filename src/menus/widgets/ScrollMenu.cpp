@@ -26,16 +26,11 @@ bool ScrollMenu::initWithArray(const std::vector<MenuItem*>& items) {
 }
 
 bool ScrollMenu::onTouchBegan(const Touch& touch) {
-    // A second finger, which the menu refuses, must not move the start of the first.
-    if (!isInBand(touch.startLocation) || !Menu::onTouchBegan(touch))
-        return false;
-    m_vTouchBegan = touch.startLocation;
-    return true;
+    return isInBand(touch.startLocation) && Menu::onTouchBegan(touch);
 }
 
 void ScrollMenu::onTouchEnded(const Touch& touch) {
-    m_vTouchEnded = touch.location;
-    const Vec2 moved = m_vTouchEnded - m_vTouchBegan;
+    const Vec2 moved = touch.location - touch.startLocation;
     if (std::abs(moved.x) <= kTapSlack && std::abs(moved.y) <= kTapSlack)
         Menu::onTouchEnded(touch);
     else

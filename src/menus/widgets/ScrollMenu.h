@@ -24,7 +24,4 @@ public:
 
 private:
     bool isInBand(engine::Vec2 world) const { return world.y >= m_fTouchMinY && world.y <= m_fTouchMaxY; }
-
-    engine::Vec2 m_vTouchBegan;
-    engine::Vec2 m_vTouchEnded;
 };
