@@ -142,7 +142,8 @@ void helpLayer::addBrickRows() {
         const Vec2 brick = ui::at(m_pPanel, 0.115f, shareY);
         ui::addSprite(m_pPanel, "help/help_img_explainline.webp", onPage(ui::at(m_pPanel, 0.5f, shareY)));
         ui::add(m_pPanel, Sprite::createWithSpriteFrameName(fmt::format("game_img_block{}_0_0", getBallImg(caption))),
-                onPage(brick));
+                onPage(brick))
+            ->setScale(0.85f); // clear of its caption
         TextLabel* label = addHelpWord(m_pPanel, caption, brick + Vec2{45, 0}, 535);
         ui::anchored(label, kAnchorLeft)->setAlignment(TextAlign::Left);
     }

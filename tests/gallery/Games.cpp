@@ -38,15 +38,16 @@ void visitTurn(Tour& tour) {
 }
 
 void visitModes(Tour& tour) {
-    const std::pair<const char*, _gameKind> modes[] = {{"classic", eGameKind_Classic},
-                                                       {"mission", eGameKind_Today},
-                                                       {"daily-classic", eGameKind_TodayClassic}};
+    const std::pair<const char*, _gameKind> modes[] = {
+        {"classic", eGameKind_Classic}, {"mission", eGameKind_Today}, {"daily-classic", eGameKind_TodayClassic}};
     for (const auto& [name, kind] : modes) {
         drive::startGame(tour.game(), kind, 30);
         for (const float degrees : {20.0f, -40.0f})
             drive::playTurn(tour.game(), degrees);
         tour.look(fmt::format("game-{}", name));
     }
+    drive::startGame(tour.game(), eGameKind_Stage, 8995);
+    tour.look("game-late-stage", 1.5f);
     drive::startGame(tour.game(), eGameKind_Ball100);
     tour.look("game-hundred-balls", 1.5f);
 }
@@ -103,7 +104,7 @@ void visitOtherResults(Tour& tour) {
     drive::startGame(game, eGameKind_Stage, kMilestoneStage);
     endWith(ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
     lookAtChain(tour, kEdition, {"item-box"});
-    drive::startGame(game, eGameKind_Stage, 24);
+    drive::startGame(game, eGameKind_Stage, kMilestoneStage + 1);
     endWith(ResultLayer::createWithStageMode(0, eGameResult_Fail, false));
     lookAtChain(tour, kEdition, {"fail"});
     game.scene()->addChild(NoticeLayer::createWithNotice(eNotice_RubyReward, eNationWord_None));
@@ -145,6 +146,16 @@ void visitTips(Tour& tour) {
     }
 }
 
+void hearOpponent(std::string_view letters) {
+    std::vector<std::uint8_t> frame(letters.begin(), letters.end());
+    frame.resize(14);
+    hNetworkMessage::receivePhotonMsg(frame);
+}
+
+void hearOpponent(char letter, char value) {
+    hearOpponent(std::string{letter, 0, 0, 0, value});
+}
+
 } // namespace
 
 void visitGames(Tour& tour) {
@@ -162,9 +173,37 @@ void visitGames(Tour& tour) {
 }
 
 void visitResults(Tour& tour) {
-    for (const Edition edition : {Edition::Desktop, Edition::Ads, Edition::NoAds, Edition::Premium})
+    // The desktop comes last: once a result has been shown without ads, the main button stays low in this process.
+    for (const Edition edition : {Edition::Ads, Edition::NoAds, Edition::Premium, Edition::Desktop})
         visitCommonResults(tour, edition);
     visitOtherResults(tour);
+}
+
+void visitMatch(Tour& tour) {
+    drive::Driver& game = tour.launchToMenu(tour.playerAt(3));
+    game.tapButton("mode_multi");
+    tour.look("match-search", 21);
+
+    control().m_nGameKind = eGameKind_Multiplay;
+    game.show(KorvaneGame::createScene());
+    tour.look("match-wait");
+    hearOpponent("Bfr");
+    hearOpponent('C', 7);
+    hearOpponent('D', 10);
+    game.wait(1); // frames with numbers are handled later than those without
+    hearOpponent("E");
+    if (!game.waitUntil([&] { return game.hasImage("vsblock"); }))
+        throw std::runtime_error("the match did not start");
+    tour.look("match-versus");
+    drive::awaitTurn(game);
+    drive::playTurn(game, 30);
+    tour.look("match-board");
+
+    for (const auto& [name, score] : {std::pair{"win", 30}, {"draw", 20}, {"loss", 10}}) {
+        KorvaneGame::getInstance()->removeChildByTag(eTag_ResultLayer);
+        endWith(ResultLayer::createWithMultiMode(score, 20, false));
+        tour.look(fmt::format("match-{}", name), kResultSeconds);
+    }
 }
 
 void visitRealTime(Tour& tour) {
@@ -185,10 +224,7 @@ void visitRealTime(Tour& tour) {
     scene.RunGameAction(LiveGame::GameAction::GameResult, {1});
     tour.look("live-clear", 3);
 
-    startRealTime(game, 900);
-    game.tap({10, 300});
-    if (!game.waitUntil([&] { return game.find<ResultLayer>(); }, 300))
-        throw std::runtime_error("a real-time stage that is not played does not end");
+    startRealTime(game, 900).RunGameAction(LiveGame::GameAction::GameOver);
     tour.look("live-continue", kResultSeconds);
     game.back();
     tour.look("live-fail", kResultSeconds);

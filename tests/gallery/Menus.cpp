@@ -14,6 +14,7 @@ constexpr engine::Vec2 kLiveTab{574, 815};
 constexpr int kBeginner = 3; // stages cleared
 constexpr int kVeteran = 1196;
 constexpr int kPopupZ = 100;
+constexpr int kDaySeconds = 86400;
 
 void lookBehind(Tour& tour, const char* button, const char* name, Edition edition = Edition::Desktop) {
     tour.game().tapButton(button);
@@ -44,17 +45,16 @@ void visitTabs(Tour& tour) {
     game.show(MainMenuScene::scene(eTab_TodayMission));
     tour.look("menu-today-played", 1.5f);
     control().m_nTimeSkew = kUnknownTimeSkew;
-    game.show(MainMenuScene::scene(eTab_TodayMission));
-    tour.look("menu-today-locked");
+    game.moveClock(kDaySeconds);
+    tour.look("menu-today-locked", 2);
 }
 
 void visitSidebars(Tour& tour, Edition edition) {
-    drive::Driver& game = tour.launchToMenu(tour.playerAt(kBeginner), edition);
-    if (edition != Edition::Desktop) {
-        bridge().m_bSignedIn = true;
-        bridge().m_strPlayId = "g08154711235813213455";
-        game.answerJava("getConsentOn", true);
-    }
+    const bool onPhone = edition != Edition::Desktop;
+    drive::Options options = tour.playerAt(kBeginner);
+    options.beforeLaunch = [onPhone](drive::Driver& game) { game.answerJava("getConsentOn", onPhone); };
+    tour.launchToMenu(options, edition);
+    bridge().m_bSignedIn = onPhone;
     lookBehind(tour, "btn_control", "menu-account", edition);
     lookBehind(tour, "btn_option", "menu-options", edition);
     lookBehind(tour, "btn_power", "menu-exit", edition);
@@ -71,17 +71,18 @@ void visitShop(Tour& tour, Edition edition) {
 }
 
 void visitQuests(Tour& tour, Edition edition) {
-    drive::Driver& game = tour.launchToMenu(tour.playerAt(kBeginner), edition);
+    tour.launchToMenu(tour.playerAt(kBeginner), edition);
     control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
     control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayStage, 1);
     lookBehind(tour, "main_bt_quest", "shop-quests-daily", edition);
     control().getQuestRewardInfo(eQuestTab_Daily, eDailyQuest_PlayClassic);
-    control().m_nTimeSkew = kUnknownTimeSkew;
-    lookBehind(tour, "main_bt_quest", "shop-quests-offline", edition);
-    control().m_nTimeSkew = 0;
     control().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 30);
-    game.tapButton("main_bt_quest");
-    tour.look("shop-quests-main", edition);
+    lookBehind(tour, "main_bt_quest", "shop-quests-main", edition);
+    control().getQuestRewardInfo(eQuestTab_Main, eMainQuest_UseItem);
+    // As after a midnight that the time server has not confirmed.
+    control().m_pQuestDay.clear();
+    control().m_nTimeServerState = eTimeServer_Failed;
+    lookBehind(tour, "main_bt_quest", "shop-quests-offline", edition);
 }
 
 void visitOverlays(Tour& tour) {

@@ -12,9 +12,9 @@
 namespace {
 
 constexpr std::pair<std::string_view, void (*)(gallery::Tour&)> kChapters[] = {
-    {"start", gallery::visitStart},     {"menu", gallery::visitMenus}, {"shop", gallery::visitShops},
-    {"notice", gallery::visitNotices},  {"game", gallery::visitGames}, {"result", gallery::visitResults},
-    {"live", gallery::visitRealTime},
+    {"start", gallery::visitStart},    {"menu", gallery::visitMenus},  {"shop", gallery::visitShops},
+    {"notice", gallery::visitNotices}, {"game", gallery::visitGames},  {"result", gallery::visitResults},
+    {"live", gallery::visitRealTime},  {"match", gallery::visitMatch},
 };
 
 } // namespace
@@ -22,6 +22,7 @@ constexpr std::pair<std::string_view, void (*)(gallery::Tour&)> kChapters[] = {
 int main(int argc, char** argv) {
     desktop::Settings settings;
     settings.logLevel = engine::log::Level::Warning;
+    settings.matchServer = "127.0.0.1:9"; // where nobody listens
     std::string folder;
     std::string only;
     CLI::App app("A tour of every screen of Korvane");

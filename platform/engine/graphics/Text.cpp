@@ -34,19 +34,32 @@ PangoContext* context() {
     return shared.get();
 }
 
-// Liberation Sans has the measures of both.
+// These names mean "the system's font". Ours is Quicksand Bold, so that labels match the lettering in the images.
+bool isStandard(const std::string& font) {
+    return font.empty() || font.starts_with("Arial") || font.starts_with("Helvetica");
+}
+
 std::string familiesFor(const std::string& font) {
-    const bool isStandard = font.empty() || font.starts_with("Arial") || font.starts_with("Helvetica");
-    return (isStandard ? "" : font + ",") + "Liberation Sans,Noto Sans,sans-serif";
+    return (isStandard(font) ? "" : font + ",") + "Quicksand,Noto Sans,Noto Sans Thai,Noto Sans Devanagari,sans-serif";
 }
 
 void setFont(PangoLayout* layout, const TextStyle& style) {
     const Owned<PangoFontDescription, pango_font_description_free> font(pango_font_description_new());
     pango_font_description_set_family(font.get(), familiesFor(style.font).c_str());
     pango_font_description_set_absolute_size(font.get(), std::max(style.size, 1.0f) * PANGO_SCALE);
-    if (style.font.find("Bold") != std::string::npos)
+    if (isStandard(style.font) || style.font.find("Bold") != std::string::npos)
         pango_font_description_set_weight(font.get(), PANGO_WEIGHT_BOLD);
     pango_layout_set_font_description(layout, font.get());
+}
+
+// Noto's Asian fonts ask for half again their size between lines, which is more than the panels have room for.
+void limitLinePitch(PangoLayout* layout, float fontSize) {
+    constexpr float kWidestPitch = 1.3f;
+    int height = 0;
+    pango_layout_get_size(layout, nullptr, &height);
+    const int excess = height / pango_layout_get_line_count(layout) - pango_units_from_double(fontSize * kWidestPitch);
+    if (excess > 0 && pango_layout_get_line_count(layout) > 1)
+        pango_layout_set_spacing(layout, -excess);
 }
 
 Layout shape(const std::string& text, const TextStyle& style) {
@@ -61,6 +74,7 @@ Layout shape(const std::string& text, const TextStyle& style) {
     }
     const Owned<char, g_free> valid(g_utf8_make_valid(text.c_str(), -1));
     pango_layout_set_text(layout.get(), valid.get(), -1);
+    limitLinePitch(layout.get(), style.size);
     return layout;
 }
 
