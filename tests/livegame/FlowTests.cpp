@@ -172,6 +172,22 @@ TEST_F(LiveFlow, AFingerHeldOnAButtonOpensNoSecondPopup) {
     }
 }
 
+TEST_F(LiveFlow, TheButtonsAreDeadBetweenTheResultAndTheNextStage) {
+    play(oneBrickOnRow(10));
+    game->step(2);
+    const engine::Vec2 item = game->findButton("bt_item1").value().position;
+    const engine::Vec2 ballShop = game->findButton("bt_ballchange").value().position;
+    awaitButton(ResultLayer::eButton_NextStage);
+    game->tapButton(ResultLayer::eButton_NextStage);
+    ASSERT_TRUE(game->waitUntil([&] { return !game->find<ResultLayer>(); }));
+    const int before = rubies();
+    game->tap(item);
+    game->tap(ballShop);
+    EXPECT_EQ(scene().GetStage(), 1);
+    EXPECT_EQ(rubies(), before);
+    EXPECT_FALSE(game->find<shopLayer>());
+}
+
 TEST_F(LiveFlow, AShopThatDiesWithTheSceneAnswersNobodyAndTheListenerIsReleased) {
     launch({{kKeeper}});
     hGameControl::getInstance()->m_nGameKind = eGameKind_Nonstop;
@@ -188,18 +204,21 @@ TEST_F(LiveFlow, AShopThatDiesWithTheSceneAnswersNobodyAndTheListenerIsReleased)
 }
 
 TEST_F(LiveFlow, ABallChosenInTheShopReplacesThoseInFlight) {
+    // A flower has the body of a circle, so only its image tells the change.
+    constexpr int kSmallCircle = 0, kSmallFlower = 6, kLargeStar = 33;
     play({{kKeeper}});
-    game->wait(1);
-    game->tapButton("bt_ballchange");
     hGameControl* control = hGameControl::getInstance();
-    const int oldSize = control->getNowBallSize();
-    control->m_nBallKind = 33;
-    ASSERT_NE(control->getNowBallSize(), oldSize);
-    game->back();
-    game->wait(3);
-    ASSERT_FALSE(scene().GetBallList().empty());
-    for (const BallSprite* ball : scene().GetBallList())
-        EXPECT_EQ(ball->m_data.m_fRadius * 2, control->getNowBallSize());
+    for (const int kind : {kSmallCircle, kSmallFlower, kLargeStar}) {
+        game->tapButton("bt_ballchange");
+        control->m_nBallKind = kind;
+        game->back();
+        game->wait(3);
+        ASSERT_FALSE(scene().GetBallList().empty());
+        for (const BallSprite* ball : scene().GetBallList()) {
+            ASSERT_EQ(ball->m_data.m_fRadius * 2, control->getNowBallSize()) << kind;
+            ASSERT_EQ(ball->getTexture(), engine::Texture::load(control->getBallName(kind, 1))) << kind;
+        }
+    }
 }
 
 TEST_F(LiveFlow, EachEarlyStageShowsItsTipUntilTheFirstTouch) {
