@@ -209,6 +209,8 @@ bool GameScene::RecycleBall() {
         m_vecReadyBall.push_back(data.m_nId);
         m_nBallsOut -= std::exchange(data.m_nDamage, 0);
         data.m_bTouched = data.m_bLanded = data.m_bWarp = false;
+        // Some balls share a body and differ only in their image, so the next launch fetches that afresh.
+        data.m_nShownDamage = -1;
         ball->setVisible(false);
         if (data.m_fRadius != m_pListener->Game_GetBallDoubleRaduis() / 2 ||
             data.m_nShape != m_pListener->Game_GetBallKind())

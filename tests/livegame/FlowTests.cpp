@@ -174,7 +174,7 @@ TEST_F(LiveFlow, AFingerHeldOnAButtonOpensNoSecondPopup) {
 
 TEST_F(LiveFlow, TheButtonsAreDeadBetweenTheResultAndTheNextStage) {
     play(oneBrickOnRow(10));
-    game->step(2);
+    game->wait(0.2f);
     const engine::Vec2 item = game->findButton("bt_item1").value().position;
     const engine::Vec2 ballShop = game->findButton("bt_ballchange").value().position;
     awaitButton(ResultLayer::eButton_NextStage);
