@@ -208,7 +208,7 @@ void hNetworkMessage::ReceivePlayId() {
 // ---- Gifts and lists.
 
 void hNetworkMessage::receiveRubyGift(int rubies) {
-    if (rubies != kNoGift) {
+    if (rubies > kNoGift) {
         setToastMsg(giftToast(m_nLanguage));
         hGameControl::getInstance()->addRuby(rubies);
     } else if (MainMenuScene* menu = runningMainMenu()) {

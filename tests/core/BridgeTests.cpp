@@ -127,3 +127,10 @@ TEST(Bridge, AVideoForExtraBallsPaysIntoTheRunningGameAndCostsNoItem) {
     EXPECT_GT(board.m_pBallArray.size(), balls);
     EXPECT_EQ(state().m_nItemNum2, hGameControl::kStartItems);
 }
+
+TEST(Bridge, AGiftNeverTakesRubiesAway) {
+    Driver game({.player = Player{.rubies = 30}});
+    game.postInt('v', -1000);
+    game.wait(2 * kTick);
+    EXPECT_EQ(state().m_nRuby, 30);
+}

@@ -149,8 +149,7 @@ void jumpClock(Session& session) {
     Dice& dice = session.dice();
     const int distance = dice.pick({2, 4 * kMinute, 6 * kMinute, kHour, kDay, kDay, 8 * kDay, 400 * kDay});
     const int seconds = dice.oneIn(3) ? -distance : distance;
-    session.note("clock {}", seconds);
-    session.driver().moveClock(seconds);
+    session.moveClock(seconds, dice.oneIn(3));
 }
 
 void visitBackground(Session& session) {

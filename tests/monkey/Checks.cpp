@@ -5,9 +5,16 @@
 #include "drive/TurnGame.h"
 #include "engine/Director.h"
 #include "game/KorvaneGame.h"
+#include "livegame/GameScene.h"
+#include "menus/GameExitLayer.h"
+#include "menus/MainMenuScene.h"
+#include "menus/ReviewLayer.h"
+#include "menus/helpLayer.h"
+#include "menus/questLayer.h"
 #include "menus/shopLayer.h"
 #include "popups/NoticeLayer.h"
 #include "popups/PauseLayer.h"
+#include "popups/ResultLayer.h"
 
 #include <algorithm>
 
@@ -78,7 +85,50 @@ void tryWayOut(Session& session) {
         session.press(session.dice().pick(buttons));
 }
 
+template <class Class>
+std::ptrdiff_t countOf(const std::vector<engine::Node*>& layers) {
+    return std::ranges::count_if(layers, [](engine::Node* layer) { return dynamic_cast<Class*>(layer) != nullptr; });
+}
+
+template <class... Classes>
+bool hasAny(const std::vector<engine::Node*>& layers) {
+    return ((countOf<Classes>(layers) > 0) || ...);
+}
+
+template <class... Classes>
+bool hasTwice(const std::vector<engine::Node*>& layers) {
+    return ((countOf<Classes>(layers) > 1) || ...);
+}
+
+// Null when all is well.
+const char* faultOf(const std::vector<engine::Node*>& layers, const LiveGame::GameScene* live) {
+    const KorvaneGame* game = existingGame();
+    if (hasTwice<PauseLayer, ResultLayer, shopLayer, questLayer, helpLayer, ReviewLayer, GameExitLayer>(layers))
+        return "a popup is up twice";
+    if (hasAny<MainMenuScene>(layers) && Session::kind() != eGameKind_MainMenu)
+        return "the game kind is not that of the screen";
+    if (hasAny<KorvaneGame>(layers) != (game != nullptr))
+        return "the turn-based game is not the one on the screen";
+    if (Director::getInstance()->isPaused() != (game && hasAny<PauseLayer>(layers)))
+        return "the director and the pause popup disagree";
+    if (game && game->m_nGameOrder != eGameOrder_End &&
+        (game->m_nGameOrder == eGameOrder_Pause) != hasAny<PauseLayer, shopLayer>(layers))
+        return "the turn and its popups disagree";
+    if (live && !live->IsEnded() && live->IsPaused() != hasAny<PauseLayer, shopLayer, ResultLayer, NoticeLayer>(layers))
+        return "the real-time game and its popups disagree";
+    return nullptr;
+}
+
 } // namespace
+
+void checkScreen(Session& session) {
+    if (Director::getInstance()->isChangingScene())
+        return;
+    const std::vector<engine::Node*> layers = session.layers();
+    const bool live = Session::kind() == eGameKind_Nonstop;
+    if (const char* fault = faultOf(layers, live ? session.driver().find<LiveGame::GameScene>() : nullptr))
+        fail(session, fault);
+}
 
 void checkTurnEnds(Session& session) {
     session.note("-- does the turn end?");

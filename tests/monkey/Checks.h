@@ -1,10 +1,12 @@
 #pragma once
 
-// The two ways of being stuck. Each check uses only taps and the back key, and throws std::runtime_error.
+// Each check throws std::runtime_error. Those that play use only taps and the back key.
 namespace monkey {
 
 class Session;
 
+// Only looks: no popup is up twice, a game is held exactly while a popup covers it, and none outlives its screen.
+void checkScreen(Session& session);
 // In a turn-based game: with the popups closed, the turn under way comes to its end and the next shot leaves.
 void checkTurnEnds(Session& session);
 // Goes to the main menu, which must then answer a tap.

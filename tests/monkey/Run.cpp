@@ -26,6 +26,7 @@ void playStretch(Session& session) {
         act(session, mood == Mood::Calm && session.driver().find<ResultLayer>()
                          ? dice.pick({Mood::Restless, Mood::Wild})
                          : mood);
+        checkScreen(session);
         if (session.kind() == eGameKind_MainMenu)
             menuFrames += session.framesPlayed() - before;
     }

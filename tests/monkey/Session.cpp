@@ -1,7 +1,8 @@
 #include "Session.h"
 
+#include "Hosts.h"
 #include "Lockstep.h"
-#include "core/Natives.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 
 #include <cxxabi.h>
@@ -77,6 +78,8 @@ drive::Options Session::drawOptions(std::uint64_t seed, const desktop::Settings&
     drive::Options options{.settings = settings, .seed = seed};
     options.settings.dataFolder = m_folder.path("device1");
     options.settings.language = m_dice.oneIn(6) ? eLanguage_Korean : m_dice.between(0, kLanguageCount - 1);
+    options.settings.timeHost = kHost;
+    options.settings.contentHost = m_bAds ? kHost : "";
     options.settings.matchServer = m_rival.server();
     if (m_dice.oneIn(3)) {
         options.settings.cloudFolder = m_folder.path("cloud");
@@ -93,6 +96,10 @@ drive::Options Session::drawOptions(std::uint64_t seed, const desktop::Settings&
 }
 
 void Session::prepareLaunch(drive::Driver& driver) {
+    engine::http::setLocalResponder([this](const std::string& url) {
+        const bool offline = m_dice.oneIn(url.ends_with("/ts") ? 6 : 100);
+        return offline ? engine::http::Response{} : answerRequest(url, engine::clock::now() - m_nClockError);
+    });
     driver.postBytes('n', !m_bAds);
     driver.answerJava("getConsentOn", java::Value(m_bAds));
     driver.answerJava("consentRequest", java::Value(!m_bAds || m_dice.oneIn(2)));
@@ -110,10 +117,16 @@ void Session::noteText(const std::string& text) {
                                  kKindNames.at(kind()), text));
 }
 
+std::vector<engine::Node*> Session::layers() const {
+    std::vector<engine::Node*> nodes = m_driver->nodes();
+    std::erase_if(nodes, [](engine::Node* node) { return !dynamic_cast<engine::Layer*>(node); });
+    return nodes;
+}
+
 void Session::noteScreens() {
-    for (const engine::Node* node : m_driver->nodes()) {
-        if (!dynamic_cast<const engine::Layer*>(node))
-            continue;
+    if (Director::getInstance()->isChangingScene())
+        return;
+    for (const engine::Node* node : layers()) {
         const std::string name = className(*node);
         const std::string screen = fmt::format("{}: {}", kKindNames.at(kind()), name);
         if (!name.starts_with("engine::") && m_screens.insert(screen).second)
@@ -145,6 +158,12 @@ bool Session::waitUntil(const std::function<bool()>& condition, int seconds) {
         if (framesLeft-- == 0)
             return false;
     return true;
+}
+
+void Session::moveClock(int seconds, bool byHand) {
+    note("clock {}{}", seconds, byHand ? " by hand" : "");
+    m_driver->moveClock(seconds);
+    m_nClockError = byHand ? m_nClockError + seconds : 0;
 }
 
 // ---- Input.

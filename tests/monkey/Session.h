@@ -50,6 +50,10 @@ public:
     void setInBackground(bool inBackground);
     // At times on another device, or with another account.
     void restart();
+    // Either time passes, or the player sets the device clock and the time server knows better.
+    void moveClock(int seconds, bool byHand);
+    // The screens and popups among the running nodes.
+    std::vector<engine::Node*> layers() const;
     void noteScreens();
 
 private:
@@ -67,6 +71,8 @@ private:
     bool m_bNoAdsBought = false;
     int m_nVipState = eVipState_None;
     bool m_bInBackground = false;
+    // Seconds by which the device is ahead of the time server.
+    std::int64_t m_nClockError = 0;
 
     std::int64_t m_nFrames = 0;
     std::map<_gameKind, std::int64_t> m_framesByKind;
