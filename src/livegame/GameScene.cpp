@@ -83,14 +83,14 @@ void GameScene::onKeyReleased(Key key) {
     // The digits are short cuts for testing the results; a phone has no such keys.
     switch (key) {
     case Key::Digit1:
-        RunGameAction(GameAction::GameResult, {0});
+        RunGameAction(GameAction::GameResult, {kResultFailed});
         break;
     case Key::Digit2:
         m_nScore = kUnbeatableScore;
-        RunGameAction(GameAction::GameResult, {1});
+        RunGameAction(GameAction::GameResult, {kResultCleared});
         break;
     case Key::Digit3:
-        RunGameAction(GameAction::GameResult, {2});
+        RunGameAction(GameAction::GameResult, {kResultUnrewarded});
         break;
     case Key::Digit4:
         RunGameAction(GameAction::GameOver);

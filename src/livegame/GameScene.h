@@ -31,11 +31,14 @@ enum class GameAction {
     CollectBalls = 4,
     UseItem,    // argument: the Item
     GameOver,   // offers a continue
-    GameResult, // argument: 1 cleared, 0 failed
+    GameResult, // argument: the StageResult
     Retry,      // argument: 0 at once, 1 after an interstitial
     NextStage,
     GoMain, // argument: passed on to ChangeScene_Main
 };
+
+// The last is reported as a success but earns nothing.
+enum StageResult { kResultFailed, kResultCleared, kResultUnrewarded };
 
 enum class fbEventName {
     NewRegistered,
@@ -252,6 +255,7 @@ private:
     // ---- GameScenePause.cpp
     void OnPause();
     void OnResume();
+    void ResumeAfterShopping();
     void OnClick_Pause(engine::Ref* sender);
     void OnClick_BallSelect(engine::Ref* sender);
     void QuitStage(fbEventName event, GameAction action, int argument);

@@ -33,8 +33,6 @@ constexpr ItemShow kItemShows[kItemCount] = {
 // Positions in MetaInfo::m_vecStageReward.
 enum StageReward { kRewardPerStar, kRewardFirstStage, kRewardFirstClear };
 
-constexpr int kResultFailed = 0;
-constexpr int kResultCleared = 1;
 constexpr int kContinueBlastRows = 3;
 constexpr float kThunderDelay = 0.3f;
 constexpr float kSceneFade = 0.2f;
@@ -152,8 +150,7 @@ void GameScene::ReportItemUse(int item) {
 void GameScene::SendToShop(Callback closed) {
     m_pListener->Jni_ToastMessage(TextManager::getInstance()->GetText(GlobalTextList::NotEnoughGold));
     m_vecPopupCallback = {[this, closed] {
-        OnResume();
-        Refresh();
+        ResumeAfterShopping();
         closed();
     }};
     m_pListener->Popup_Shop();
@@ -180,7 +177,7 @@ void GameScene::BuyContinue() {
     SendFireBaseEvent(fbEventName::ItemsUse, GetFireBaseStageMode(), GetFireBaseStageNum(),
                       GetFireBaseItem(kItemCount));
     SendFireBaseEvent(fbEventName::RubySpend, GetFireBaseItem(kItemCount), IntToString(price), "Result");
-    OnResume();
+    ResumeAfterShopping();
     m_nContinueCount = std::min(m_nContinueCount + 1, static_cast<int>(prices.size()) - 1);
     for (int row = 0; row < kContinueBlastRows; ++row) {
         PlayRowEffect("boom_horizontal", {0, row}, kTagRowBlast);

@@ -39,7 +39,7 @@ void GameScene::update(float seconds) {
         Refresh();
 
     if (m_pEffectLayer->getChildrenCount() == 0 && m_pScoreLayer->getChildrenCount() == 0 && CheckGameClear())
-        RunGameAction(GameAction::GameResult, {1});
+        RunGameAction(GameAction::GameResult, {kResultCleared});
     if (!m_bStarted && m_bEffectIdle && !m_bEnded)
         PlayStartBanner();
 }

@@ -31,6 +31,13 @@ void GameScene::OnResume() {
     Scheduler::resumeTimers(std::exchange(m_setPausedTargets, {}));
 }
 
+// Every shop has the ball tab, the one inside the continue offer too.
+void GameScene::ResumeAfterShopping() {
+    OnResume();
+    SetBallData(-1, -1);
+    Refresh();
+}
+
 void GameScene::ResumePopupCallback(int index) {
     if (index < 0 || index >= std::ssize(m_vecPopupCallback))
         return;
@@ -82,11 +89,7 @@ void GameScene::OnClick_BallSelect(Ref*) {
     if (IsPaused() || m_bEnded)
         return;
     OnPause();
-    m_vecPopupCallback = {[this] {
-        OnResume();
-        SetBallData(-1, -1);
-        Refresh();
-    }};
+    m_vecPopupCallback = {[this] { ResumeAfterShopping(); }};
     m_pListener->Popup_Shop_Ball();
 }
 

@@ -11,7 +11,7 @@ constexpr const char* kWarpSkeleton = "LiveRes/spine/warp";
 constexpr const char* kScoreFont = "LiveRes/fonts/num_middle.fnt";
 constexpr const char* kSystemFont = "Arial";
 constexpr float kBonusFontSize = 30;
-// A ball's image tells its damage, up to this.
+// The host is asked for a ball's image by its damage; higher damages bring no further image.
 constexpr int kBallImageCount = 7;
 // A coloured block has this many images, from weak to strong.
 constexpr int kColorSteps = 9;
