@@ -1,5 +1,6 @@
 #include "Tour.h"
 
+#include "core/PeerFrames.h"
 #include "drive/TurnGame.h"
 #include "game/Board.h"
 #include "game/KorvaneGame.h"
@@ -146,14 +147,8 @@ void visitTips(Tour& tour) {
     }
 }
 
-void hearOpponent(std::string_view letters) {
-    std::vector<std::uint8_t> frame(letters.begin(), letters.end());
-    frame.resize(14);
-    hNetworkMessage::receivePhotonMsg(frame);
-}
-
-void hearOpponent(char letter, char value) {
-    hearOpponent(std::string{letter, 0, 0, 0, value});
+void hearOpponent(const tPeerMessage& message) {
+    hNetworkMessage::receivePhotonMsg(peer::writeFrame(message));
 }
 
 } // namespace
@@ -184,14 +179,18 @@ void visitMatch(Tour& tour) {
     game.tapButton("mode_multi");
     tour.look("match-search", 21);
 
+    // A new launch, since the search would report at some moment that it has found no server.
+    tour.launchToMenu(tour.playerAt(3));
     control().m_nGameKind = eGameKind_Multiplay;
     game.show(KorvaneGame::createScene());
     tour.look("match-wait");
-    hearOpponent("Bfr");
-    hearOpponent('C', 7);
-    hearOpponent('D', 10);
-    game.wait(1); // frames with numbers are handled later than those without
-    hearOpponent("E");
+    bridge().m_pMyInfo->m_pNation = "br";
+    bridge().m_pMyInfo->m_pName = "Ana";
+    bridge().m_pEnemyInfo->m_pName = "Camille";
+    hearOpponent({.nCode = eJni_PeerNation, .strNation = "fr"});
+    hearOpponent({eJni_PeerWinInfo, 7});
+    hearOpponent({eJni_PeerStageSelect, 10});
+    hearOpponent({eJni_PeerStart});
     if (!game.waitUntil([&] { return game.hasImage("vsblock"); }))
         throw std::runtime_error("the match did not start");
     tour.look("match-versus");
