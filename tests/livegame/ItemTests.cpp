@@ -76,12 +76,12 @@ TEST_F(LiveItems, ADoubleTapPaysOnce) {
 }
 
 TEST_F(LiveItems, TooFewRubiesOpenTheShopAndPlayResumesAfterIt) {
-    play({{kKeeper}}, 299);
+    play({.blocks = {kKeeper}, .balls = 1}, 299);
     game->tapButton("bt_item4");
     EXPECT_TRUE(game->find<shopLayer>());
     EXPECT_THAT(game->toasts(), testing::Contains("Not enough rubies."));
     EXPECT_TRUE(scene().IsPaused());
-    // This shop sells balls too. The old ones are still flying, so only the launcher can show the new one.
+    // This shop sells balls too. The old one is still flying, so only the launcher can show the new one.
     hGameControl* control = hGameControl::getInstance();
     control->m_nBallKind = 33;
     game->back();
