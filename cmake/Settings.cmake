@@ -28,6 +28,8 @@ endif()
 add_library(korvane_system_leaks INTERFACE)
 if(KORVANE_SANITIZE MATCHES address)
     target_sources(korvane_system_leaks INTERFACE ${CMAKE_CURRENT_LIST_DIR}/SystemLeaks.cpp)
+elseif(KORVANE_SANITIZE MATCHES thread)
+    target_sources(korvane_system_leaks INTERFACE ${CMAKE_CURRENT_LIST_DIR}/SystemRaces.cpp)
 endif()
 
 find_package(PkgConfig REQUIRED)

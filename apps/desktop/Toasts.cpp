@@ -49,7 +49,8 @@ Node* createToast(const std::string& text) {
     Sprite* plate = Sprite::createWithTexture(Texture::create(roundedPlate(size)));
     plate->setColor(kPlateColor);
     plate->setCascadeOpacityEnabled(true);
-    plate->setPosition(winSize().at(0.5f, 0.16f));
+    // Low enough to leave the buttons of a notice free.
+    plate->setPosition(winSize().at(0.5f, 0.1f));
     plate->addChild(label)->setPosition(size.centre());
     return plate;
 }
