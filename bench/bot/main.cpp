@@ -25,7 +25,7 @@ constexpr const char* kUsage = R"(usage: korvane-bot [--jobs N] [--every N] [--s
 constexpr const char* kLegend = R"(
 cleared: maps won within three tries.  tries: single tries won.  stars: maps by their best try.
 turns, seconds, score: medians of the tries won; the seconds hold no time to think.
-score: of what three stars take. For 100-ball maps, the bricks broken, and every try counts.
+score: of what three stars take; missions have neither. For 100-ball maps, the bricks broken, and every try counts.
 )";
 
 struct Set {
@@ -41,7 +41,7 @@ constexpr Set kSets[] = {
     {"stage:201-1000", Mode::Stage, 201, 1000, 13, 50},   {"stage:1001-9000", Mode::Stage, 1001, 9000, 133, 50},
     {"live:1-20", Mode::RealTime, 1, 20, 1, 100},         {"live:21-200", Mode::RealTime, 21, 200, 1, 80},
     {"live:201-1000", Mode::RealTime, 201, 1000, 13, 50}, {"live:1001-5000", Mode::RealTime, 1001, 5000, 67, 50},
-    {"mission:easy", Mode::Mission, 3, 600, 21, 80},      {"mission:medium", Mode::Mission, 1, 600, 39, 50},
+    {"mission:easy", Mode::Mission, 3, 600, 21, 80},      {"mission:medium", Mode::Mission, 1, 600, 21, 50},
     {"mission:hard", Mode::Mission, 2, 600, 21, 50},      {"100-balls", Mode::HundredBalls, 1, 29, 1, 0},
 };
 
