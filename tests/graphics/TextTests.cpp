@@ -18,9 +18,9 @@ Vec2 centreOfInk(const Image& image) {
     return {sum.x / ink / image.width, sum.y / ink / image.height};
 }
 
-TEST(Text, TheStandardFontIsThatOfTheArt) {
-    EXPECT_EQ(text::measure("Korvane 128", {"Arial", 30}), text::measure("Korvane 128", {"Quicksand,Bold", 30}));
-    EXPECT_NE(text::measure("Korvane 128", {"Arial", 30}), text::measure("Korvane 128", {"Noto Sans,Bold", 30}));
+TEST(Text, ArialHasArialsWidths) {
+    // 'M' is 0.833 of the font size wide.
+    EXPECT_NEAR(text::measure("MMMMMMMMMM", {.size = 30}).width, 250, 1);
     EXPECT_EQ(text::measure("", {}), Size{});
 }
 

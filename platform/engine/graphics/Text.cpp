@@ -34,20 +34,17 @@ PangoContext* context() {
     return shared.get();
 }
 
-// These names mean "the system's font". Ours is Quicksand Bold, so that labels match the lettering in the images.
-bool isStandard(const std::string& font) {
-    return font.empty() || font.starts_with("Arial") || font.starts_with("Helvetica");
-}
-
+// Liberation Sans has the measures of both Arial and Helvetica.
 std::string familiesFor(const std::string& font) {
-    return (isStandard(font) ? "" : font + ",") + "Quicksand,Noto Sans,Noto Sans Thai,Noto Sans Devanagari,sans-serif";
+    const bool isStandard = font.empty() || font.starts_with("Arial") || font.starts_with("Helvetica");
+    return (isStandard ? "" : font + ",") + "Liberation Sans,Noto Sans,Noto Sans Thai,Noto Sans Devanagari,sans-serif";
 }
 
 void setFont(PangoLayout* layout, const TextStyle& style) {
     const Owned<PangoFontDescription, pango_font_description_free> font(pango_font_description_new());
     pango_font_description_set_family(font.get(), familiesFor(style.font).c_str());
     pango_font_description_set_absolute_size(font.get(), std::max(style.size, 1.0f) * PANGO_SCALE);
-    if (isStandard(style.font) || style.font.find("Bold") != std::string::npos)
+    if (style.font.find("Bold") != std::string::npos)
         pango_font_description_set_weight(font.get(), PANGO_WEIGHT_BOLD);
     pango_layout_set_font_description(layout, font.get());
 }
