@@ -46,6 +46,9 @@ void GameUI::press(int button) {
         disableVolleyButtons();
         break;
     case kButtonUndo:
+        // A cloud download can bring fewer rubies than there were when the button came in.
+        if (hGameControl::getInstance()->m_nRuby < kUndoPrice)
+            return ui::setAvailable(m_pUndoBtn, false);
         countItemQuest();
         game().setUndo();
         disableVolleyButtons();

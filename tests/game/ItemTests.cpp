@@ -105,6 +105,16 @@ TEST_F(Items, UndoTakesBackTheWholeVolley) {
     EXPECT_EQ(game->ballCount(), 31);
 }
 
+TEST_F(Items, UndoIsRefusedWhenTheRubiesWentDuringTheVolley) {
+    startStage({kBystander}, 30);
+    shoot();
+    ASSERT_TRUE(driver->waitUntil([&] { return driver->findButton("undoitem").has_value(); }));
+    player().m_nRuby = board::kUndoPrice - 1;
+    driver->tapButton("undoitem");
+    EXPECT_EQ(player().m_nRuby, board::kUndoPrice - 1);
+    EXPECT_NE(game->m_nGameOrder, eGameOrder_Collect);
+}
+
 TEST_F(Items, UndoPutsBackABallThatWasBeingWon) {
     startStage({kBystander, {kMiddle, 6, eBlock_PlusBall2}}, 5);
     shoot();

@@ -136,6 +136,11 @@ void goBackWhilePressing(Session& session) {
     session.touch(TouchPhase::Ended, at);
 }
 
+// With the debug keys on, a digit ends a real-time game at once: the quick way to many results.
+void pressDigit(Session& session) {
+    session.pressDigit(session.dice().between(0, 9));
+}
+
 void turnWheel(Session& session) {
     const Vec2 at = anywhere(session.dice());
     const float notches = session.dice().pick({-400.0f, -3.0f, -1.0f, 0.3f, 1.0f, 3.0f, 400.0f});
@@ -261,6 +266,7 @@ constexpr Deed kDeeds[] = {
     {tapWithTwoFingers, {5, 40, 100}},
     {hammerOneButton, {5, 30, 60}},
     {goBackWhilePressing, {2, 10, 40}},
+    {pressDigit, {60, 60, 60}},
     {turnWheel, {2, 10, 20}},
     {[](Session& session) { session.postBack(); }, {5, 30, 60}},
     {[](Session& session) { session.cancelTouches(); }, {2, 5, 10}},

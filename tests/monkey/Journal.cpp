@@ -8,6 +8,13 @@ enum Entry : char { kSetup = '=', kAction = '>', kPlayed = '+', kScreen = '#' };
 
 } // namespace
 
+std::size_t Journal::Contents::digest() const {
+    std::string all;
+    for (const std::string& action : actions)
+        all += action;
+    return std::hash<std::string>{}(all);
+}
+
 Journal::Contents Journal::read(const std::string& path) {
     Contents contents;
     std::ifstream file(path);

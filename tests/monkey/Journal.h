@@ -17,6 +17,9 @@ public:
         // Frames, by the name of the game kind.
         std::map<std::string, std::int64_t> played;
         std::vector<std::string> screens;
+
+        // Equal for two runs that did the same at the same moments.
+        std::size_t digest() const;
     };
 
     explicit Journal(const std::string& path) : m_file(path) {}

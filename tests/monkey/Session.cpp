@@ -78,6 +78,7 @@ drive::Options Session::drawOptions(std::uint64_t seed, const desktop::Settings&
     drive::Options options{.settings = settings, .seed = seed};
     options.settings.dataFolder = m_folder.path("device1");
     options.settings.language = m_dice.oneIn(6) ? eLanguage_Korean : m_dice.between(0, kLanguageCount - 1);
+    options.settings.debugKeys = m_dice.oneIn(3);
     options.settings.timeHost = kHost;
     options.settings.contentHost = m_bAds ? kHost : "";
     options.settings.matchServer = m_rival.server();
@@ -139,18 +140,22 @@ void Session::noteScreens() {
 void Session::step(int frames) {
     for (int frame = 0; frame < frames; ++frame) {
         m_driver->step();
-        m_rival.update();
-        if (!m_bInBackground) {
-            ++m_nFrames;
-            ++m_framesByKind[kind()];
-        }
-        const hGameControl& control = *hGameControl::getInstance();
-        if (control.m_nRuby < 0 || control.m_nItemNum1 < 0 || control.m_nItemNum2 < 0)
-            throw std::runtime_error(fmt::format("the player has {} rubies, and {} and {} items", control.m_nRuby,
-                                                 control.m_nItemNum1, control.m_nItemNum2));
-        if (m_driver->hasEnded())
-            restart();
+        afterFrame();
     }
+}
+
+void Session::afterFrame() {
+    m_rival.update();
+    if (!m_bInBackground) {
+        ++m_nFrames;
+        ++m_framesByKind[kind()];
+    }
+    const hGameControl& control = *hGameControl::getInstance();
+    if (control.m_nRuby < 0 || control.m_nItemNum1 < 0 || control.m_nItemNum2 < 0)
+        throw std::runtime_error(fmt::format("the player has {} rubies, and {} and {} items", control.m_nRuby,
+                                             control.m_nItemNum1, control.m_nItemNum2));
+    if (m_driver->hasEnded())
+        restart();
 }
 
 bool Session::waitUntil(const std::function<bool()>& condition, int seconds) {
@@ -188,7 +193,7 @@ void Session::tap(Vec2 at) {
 }
 
 void Session::press(const drive::Button& button) {
-    note("({} #{})", button.image, button.userData);
+    note("({} #{})", button.image.substr(button.image.rfind('/') + 1), button.userData);
     tap(button.position);
 }
 
@@ -202,6 +207,12 @@ bool Session::press(std::string_view image, int userData) {
 void Session::back() {
     postBack();
     step();
+}
+
+void Session::pressDigit(int digit) {
+    note("key {}", digit);
+    m_driver->key(static_cast<engine::Key>(static_cast<int>(engine::Key::Digit0) + digit));
+    afterFrame();
 }
 
 void Session::cancelTouches() {
@@ -219,6 +230,7 @@ void Session::setInBackground(bool inBackground) {
         m_driver->background();
     else
         m_driver->foreground();
+    afterFrame();
 }
 
 void Session::restart() {

@@ -46,6 +46,7 @@ public:
     // False when there is no such button within reach.
     bool press(std::string_view image, int userData);
     void back();
+    void pressDigit(int digit);
     void cancelTouches();
     void setInBackground(bool inBackground);
     // At times on another device, or with another account.
@@ -59,6 +60,7 @@ public:
 private:
     drive::Options drawOptions(std::uint64_t seed, const desktop::Settings& settings);
     void prepareLaunch(drive::Driver& driver);
+    void afterFrame();
     void noteText(const std::string& text);
 
     Dice m_dice;

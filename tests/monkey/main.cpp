@@ -77,8 +77,8 @@ private:
         int status = 0;
         const std::uint64_t seed = m_seeds.extract(wait(&status)).mapped();
         const monkey::Journal::Contents journal = monkey::Journal::read(journalPath(seed));
-        fmt::print("seed {} {}: {}; {} actions\n", seed, status == 0 ? "passed" : "FAILED", journal.setup,
-                   journal.actions.size());
+        fmt::print("seed {} {}: {}; {} actions, digest {:x}\n", seed, status == 0 ? "passed" : "FAILED", journal.setup,
+                   journal.actions.size(), journal.digest());
         if (status != 0)
             return printFailure(seed, status, journal);
         for (const auto& [kind, frames] : journal.played)
