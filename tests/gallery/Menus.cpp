@@ -130,13 +130,15 @@ void visitNotices(Tour& tour) {
     lookAtPopup(tour, "notice-review", ReviewLayer::create());
     const std::tuple<const char*, noticeType, _nationWord> notices[] = {
         {"no-reward", eNotice_Ok, eNationWord_NoReceived},
-        {"no-network", eNotice_Ok, eNationWord_networkError},
         {"opponent-left", eNotice_Ok, eNationWord_enemyExit},
         {"invitation", eNotice_OkClose, eNationWord_multiInvited},
         {"give-up", eNotice_YesNo, eNationWord_giveupNowGame},
     };
     for (const auto& [name, type, message] : notices)
         lookAtPopup(tour, fmt::format("notice-{}", name), NoticeLayer::createWithNotice(type, message));
+    bridge().setToastMsg(control().getNationWord(eNationWord_networkError));
+    tour.look("notice-toast");
+    tour.game().wait(5);
     visitOverlays(tour);
 }
 

@@ -21,7 +21,8 @@ void visitFirstLaunch(Tour& tour) {
     drive::Driver& game = tour.launchToIntro(tour.newPlayer());
     tour.look("start-intro", 0.8f);
     game.skipIntro();
-    tour.look("start-first-stage", 2.5f);
+    tour.look("start-banner", 0.45f);
+    tour.look("start-first-stage", 2);
 }
 
 void visitConsentWait(Tour& tour) {
