@@ -2,10 +2,21 @@
 #include "Lettering.h"
 #include "Sheet.h"
 
+#include <algorithm>
+
 namespace content {
 namespace {
 
 constexpr double kReadableSize = 15;
+
+// The game cuts a toast short at this many bytes, which are only 42 letters of Thai or Hindi.
+constexpr size_t kLongestToast = 127;
+constexpr std::string_view kToastKeys[] = {"table.nationWord_networkError",
+                                           "table.nationWord_enemyExit",
+                                           "table.nationWord_rematch",
+                                           "quest.44",
+                                           "quest.45",
+                                           "live.2"};
 
 } // namespace
 
@@ -19,6 +30,8 @@ std::vector<std::string> checkTexts(const Texts& texts) {
         for (const auto& [key, text] : texts.table(language)) {
             if (!texts.table(0).contains(key))
                 findings.push_back(fmt::format("{}: not in en.txt: {}", code, key));
+            if (text.size() > kLongestToast && std::ranges::count(kToastKeys, key) > 0)
+                findings.push_back(fmt::format("{}: too long for a toast: {}", code, key));
             if (!hasEveryGlyph(text, language))
                 findings.push_back(fmt::format("{}: no font has every glyph: {}", code, key));
         }
