@@ -7,10 +7,11 @@
 
 #include <fmt/core.h>
 
+#include <limits>
+
 namespace {
 
-// Seconds between two devices whose clocks are both trusted.
-constexpr std::int64_t kMaxClockDifference = 600;
+constexpr std::int64_t kLatestDate = std::numeric_limits<std::int64_t>::max();
 
 struct CloudSlot {
     _savedGameKind kind;
@@ -137,10 +138,9 @@ void hGameControl::endFailedTransfer() {
 
 void hGameControl::saveCloudDate(bool stamp) {
     if (stamp) {
-        // Trusted clocks still differ by minutes, and a save must not look older than the one it builds on.
+        // Another device's clock may be ahead, and a save must not look older than the one it builds on.
         const std::int64_t now = engine::clock::now();
-        const bool isSlightlyBehind = now < m_nCloudDate && m_nCloudDate < now + kMaxClockDifference;
-        m_nClientDate = m_nCloudDate = isSlightlyBehind ? m_nCloudDate + 1 : now;
+        m_nClientDate = m_nCloudDate = now < m_nCloudDate ? std::min(m_nCloudDate, kLatestDate - 1) + 1 : now;
         gameData_Save(eSaveKind_ClientDate);
     }
     save::writeText(accountPath(save::kCloudDateFile), fmt::format("{},{}", m_nCloudVer, m_nCloudDate));

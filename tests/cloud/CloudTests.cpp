@@ -165,12 +165,33 @@ TEST_F(Cloud, ClosingUploadsFromAGameThatTheBackgroundHasPaused) {
     EXPECT_EQ(state().m_nRuby, kStartRubies + 7);
 }
 
-TEST_F(Cloud, AClockThatIsALittleBehindLosesNothing) {
+TEST_F(Cloud, AClockThatIsHoursBehindLosesNothing) {
     play("a", "x");
-    play("b", "x", -120);
+    play("b", "x", -7200);
     makeProgress(1);
-    play("a", "x", 240);
+    play("a", "x", 7300);
     expectProgress(1);
+}
+
+TEST_F(Cloud, AWindowLeftOpenKeepsACopyOfWhatAnotherComputerSavedMeanwhile) {
+    play("a", "x");
+    play("b", "x");
+    makeProgress(2);
+    m_game->background();
+    const std::string played = support::readFile(cloud("x.plist"));
+    const std::string copy = cloud(fmt::format("x.plist.replaced-{}", state().m_nClientDate));
+
+    // Only one game runs in a process, so the other's save is held back until this one has signed in.
+    m_game.reset();
+    fs::remove(cloud("x.plist"));
+    play("a", "x");
+    support::writeFile(cloud("x.plist"), played);
+    m_game.reset();
+    ASSERT_THAT(filesIn(cloud()), SizeIs(2));
+
+    fs::rename(copy, cloud("x.plist"));
+    play("b", "x");
+    expectProgress(2);
 }
 
 TEST_F(Cloud, SwitchingAccountsLosesAndMixesNothing) {

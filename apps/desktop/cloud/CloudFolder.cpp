@@ -1,7 +1,9 @@
 #include "cloud/CloudFolder.h"
 
+#include "core/Parsing.h"
 #include "core/SaveFiles.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 
 #include <fmt/core.h>
 
@@ -26,6 +28,13 @@ std::string fileNameOf(const std::string& account) {
 
 } // namespace
 
+std::int64_t CloudFolder::saveTime(const Snapshots& snapshots) {
+    if (!snapshots.contains(save::kCloudDateSnapshot))
+        return 0;
+    const std::string& versionAndTime = snapshots.at(save::kCloudDateSnapshot);
+    return parse::toLong(versionAndTime.substr(versionAndTime.find(',') + 1));
+}
+
 CloudFolder::CloudFolder(const std::string& folder, const std::string& account)
     : m_strPath(fs::absolute(folder) / fileNameOf(account)) {}
 
@@ -47,6 +56,12 @@ bool CloudFolder::replace(const Snapshots& snapshots) const {
         return true;
     files::remove(draft);
     return false;
+}
+
+bool CloudFolder::keepCopy(const Snapshots& snapshots) const {
+    const std::string copy = fmt::format("{}.replaced-{}", m_strPath, saveTime(snapshots));
+    engine::log::warning("another computer has saved meanwhile; keeping its save as {}", copy);
+    return engine::plist::write(copy, snapshots);
 }
 
 } // namespace desktop

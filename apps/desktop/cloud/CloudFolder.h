@@ -2,6 +2,7 @@
 
 #include "engine/PropertyList.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,12 +18,17 @@ public:
     // Escaped, the longest name still fits into a file name.
     static constexpr std::size_t kMaxAccountBytes = 64;
 
+    // Unix seconds; 0 for no snapshots.
+    static std::int64_t saveTime(const Snapshots& snapshots);
+
     CloudFolder(const std::string& folder, const std::string& account);
 
     // Empty for an account that has never uploaded. Nothing when the file cannot be read or is cut short.
     std::optional<Snapshots> read() const;
     // Creates the folder if need be. After a failure the earlier snapshots are still there.
     [[nodiscard]] bool replace(const Snapshots& snapshots) const;
+    // Puts the snapshots beside the account's file, under its name plus the time of their save.
+    [[nodiscard]] bool keepCopy(const Snapshots& snapshots) const;
 
     const std::string& path() const { return m_strPath; }
 

@@ -39,6 +39,7 @@ void SnapshotService::fetchDate() {
     const std::optional<Snapshots> snapshots = m_folder.read();
     if (!snapshots || !install(*snapshots, true))
         return abandonSync(eCloudResult_ServiceFailed);
+    m_nSeenTime = CloudFolder::saveTime(*snapshots);
     if (!snapshots->empty())
         return report(eCloudResult_DateFetched);
     reportEmptyCloud();
@@ -49,6 +50,7 @@ void SnapshotService::download() {
     const std::optional<Snapshots> snapshots = m_folder.read();
     if (!snapshots)
         return abandonSync(eCloudResult_TransferFailed);
+    m_nSeenTime = CloudFolder::saveTime(*snapshots);
     if (snapshots->empty()) {
         reportEmptyCloud();
         return report(eCloudResult_Downloaded);
@@ -63,10 +65,18 @@ void SnapshotService::download() {
 
 void SnapshotService::upload() {
     const std::optional<Snapshots> snapshots = readSlots();
-    if (snapshots && snapshots->contains(save::kCloudDateSnapshot) && m_folder.replace(*snapshots))
-        report(eCloudResult_Uploaded);
-    else
-        reportFailure(eCloudResult_TransferFailed, "upload to");
+    if (!snapshots || !snapshots->contains(save::kCloudDateSnapshot) || !keepUnseenSave() ||
+        !m_folder.replace(*snapshots))
+        return reportFailure(eCloudResult_TransferFailed, "upload to");
+    m_nSeenTime = CloudFolder::saveTime(*snapshots);
+    report(eCloudResult_Uploaded);
+}
+
+// The game compares dates only when it signs in. A window that was left open while another computer played would wipe
+// that progress out, first here and then on that computer.
+bool SnapshotService::keepUnseenSave() const {
+    const Snapshots present = m_folder.read().value_or(Snapshots());
+    return present.empty() || CloudFolder::saveTime(present) == m_nSeenTime || m_folder.keepCopy(present);
 }
 
 bool SnapshotService::install(const Snapshots& snapshots, bool dateOnly) const {
@@ -79,9 +89,8 @@ bool SnapshotService::install(const Snapshots& snapshots, bool dateOnly) const {
 
 // The local date file would not do: it is also written for a download that then fails.
 bool SnapshotService::isNewerThanLocal(const Snapshots& snapshots) const {
-    const std::string& versionAndTime = snapshots.at(save::kCloudDateSnapshot);
     auto local = engine::plist::read(m_slots.at(eSavedGame_EtcGameInfo).path).value_or(engine::Dictionary());
-    return parse::toLong(versionAndTime.substr(versionAndTime.find(',') + 1)) > parse::toLong(local[kLocalDateKey]);
+    return CloudFolder::saveTime(snapshots) > parse::toLong(local[kLocalDateKey]);
 }
 
 // A slot has no file until the game first saves to it.

@@ -30,6 +30,7 @@ private:
         std::string path;
     };
 
+    bool keepUnseenSave() const;
     bool install(const Snapshots& snapshots, bool dateOnly) const;
     bool isNewerThanLocal(const Snapshots& snapshots) const;
     std::optional<Snapshots> readSlots() const;
@@ -40,10 +41,13 @@ private:
     CloudFolder m_folder;
     std::string m_strAccount;
     std::function<void()> m_fnOnFailure;
-    // By _savedGameKind. In that order the two files that date a save come last, so an interrupted download is repeated.
+    // By _savedGameKind. In that order the two files that date a save come last, so an interrupted download is
+    // repeated.
     std::map<int, Slot> m_slots;
     // Since the sign-in. After an account switch the game downloads without asking for the date.
     bool m_bDateFetched = false;
+    // Of the save that this computer last fetched or uploaded.
+    std::int64_t m_nSeenTime = 0;
 };
 
 } // namespace desktop
