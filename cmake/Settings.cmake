@@ -23,6 +23,9 @@ if(KORVANE_SANITIZE)
     add_compile_options(-fsanitize=${KORVANE_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${KORVANE_SANITIZE})
 endif()
+if(KORVANE_FUZZ)
+    add_compile_options(-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/libfuzzer/ignored.txt)
+endif()
 
 # For every program that draws text or opens a window.
 add_library(korvane_system_leaks INTERFACE)

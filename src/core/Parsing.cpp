@@ -36,6 +36,10 @@ std::string_view afterComma(std::string_view text) {
     return comma == kNotFound ? std::string_view() : text.substr(comma + 1);
 }
 
+int toIntWithin(std::string_view text, int limit) {
+    return std::clamp(parse::toInt(text), -limit, limit);
+}
+
 std::optional<std::string_view> layerCells(std::string_view text, std::string_view name) {
     const std::size_t start = text.find(name);
     if (start == kNotFound || start + kLayerHeaderLength > text.size())
@@ -103,7 +107,7 @@ std::optional<std::vector<loadMapDataStack>> mapCells(std::string_view text) {
 
     std::vector<loadMapDataStack> cells;
     while (true) {
-        cells.push_back(loadMapDataStack::createwithMapData(toInt(*kinds), toInt(*durabilities)));
+        cells.push_back(loadMapDataStack::createwithMapData(toInt(*kinds), toIntWithin(*durabilities, kMaxDurability)));
         if (kinds->find(',') > kMaxKindLength)
             return cells;
         kinds = afterComma(*kinds);
@@ -116,7 +120,8 @@ std::optional<RuleLine> ruleLine(std::string_view table, int stage) {
     for (std::size_t start = table.find(key); start != kNotFound; start = table.find(key, start + 1)) {
         const std::string_view rest = table.substr(start + key.size());
         if (!rest.empty() && !isDigit(rest.front()))
-            return RuleLine{toInt(rest.substr(1)), toInt(afterComma(rest.substr(1)))};
+            return RuleLine{toIntWithin(rest.substr(1), kMaxBalls),
+                            toIntWithin(afterComma(rest.substr(1)), kMaxDurability)};
     }
     return std::nullopt;
 }

@@ -25,6 +25,11 @@ std::vector<std::string_view> closedItems(std::string_view text);
 // At most this many bytes, without ending inside a character.
 std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
 
+// What a map or a rule says is cut to these, on both sides of 0. Durabilities are added to and doubled, and every ball
+// is a sprite and a body.
+constexpr int kMaxDurability = 999'999;
+constexpr int kMaxBalls = 9'999;
+
 // Nothing when either of the two layers is missing.
 std::optional<std::vector<loadMapDataStack>> mapCells(std::string_view text);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// One cell of a map, as the file gives it: neither value is checked.
+// One cell of a map. The kind is as the file gives it, and may name no block.
 struct loadMapDataStack {
     static loadMapDataStack createwithMapData(int kind, int durability) { return {kind, durability}; }
 

@@ -41,6 +41,13 @@ TEST(Parsing, ARuleKeyDoesNotMatchALongerNumber) {
     EXPECT_FALSE(parse::ruleLine(table, 1));
 }
 
+TEST(Parsing, HugeNumbersOfMapsAndRulesAreCut) {
+    EXPECT_EQ(parse::mapCells("Tile Layer 1\ndata=\n2,2 Tile Layer 2\ndata=\n2147483647,-2147483648"),
+              (std::vector<loadMapDataStack>{{2, parse::kMaxDurability}, {2, -parse::kMaxDurability}}));
+    EXPECT_THAT(parse::ruleLine("s1=2147483647,2147483647", 1),
+                Optional(FieldsAre(parse::kMaxBalls, parse::kMaxDurability)));
+}
+
 TEST(Parsing, StageRecordsEndInTheOpenStage) {
     EXPECT_THAT(parse::stageRecords("3321", 40), ElementsAre(3, 3, 2, 1, 0));
     EXPECT_THAT(parse::stageRecords("3321", 4), ElementsAre(3, 3, 2, 1));
