@@ -71,7 +71,6 @@ struct SkeletonAnimation::State {
     std::vector<Track> queue;
     std::function<void()> completeListener;
     float scale = 1;
-    float timeScale = 1;
     float time = 0;
     bool playing = false;
 
@@ -129,10 +128,6 @@ void SkeletonAnimation::setSkin(const std::string& name) {
     m_pState->skin = name;
 }
 
-void SkeletonAnimation::setTimeScale(float scale) {
-    m_pState->timeScale = scale;
-}
-
 void SkeletonAnimation::setCompleteListener(std::function<void()> listener) {
     m_pState->completeListener = std::move(listener);
 }
@@ -141,7 +136,7 @@ void SkeletonAnimation::update(float seconds) {
     State& state = *m_pState;
     if (!state.playing)
         return;
-    state.time += seconds * state.timeScale;
+    state.time += seconds;
     if (state.time < state.track.animation->duration)
         return;
     state.endRound();

@@ -21,9 +21,9 @@ TEST_F(Timing, ASequenceRunsEachStepOnceEvenWhenAFrameSpansSeveral) {
 }
 
 TEST_F(Timing, EveryEasingIsSmoothAndLandsOnItsTarget) {
-    for (const Easing& easing : {ease::in(2), ease::out(2), ease::inOut(2), ease::sineInOut(), ease::circleIn(),
-                                 ease::circleOut(), ease::quarticOut(), ease::exponentialOut(), ease::backOut(),
-                                 ease::bounceOut(), ease::elasticOut(), ease::elasticInOut()}) {
+    for (const Easing& easing :
+         {ease::in(2), ease::out(2), ease::inOut(2), ease::circleIn(), ease::circleOut(), ease::quarticOut(),
+          ease::exponentialOut(), ease::backOut(), ease::bounceOut(), ease::elasticOut(), ease::elasticInOut()}) {
         EXPECT_NEAR(easing(0), 0, 1e-5);
         EXPECT_NEAR(easing(1), 1, 1e-5);
         for (float t = 0; t < 0.998f; t += 0.001f)

@@ -95,7 +95,7 @@ TEST_F(Drawing, SpritesStandUprightWithTheirTintOpacityAndBlend) {
     m_pScene->addChild(LayerColor::create(kOpaqueBlue));
     place(asset("flag.png", twoTone(16, kOpaqueRed, kOpaqueGreen)), {100, 100});
     const std::string white = solid("white.png", {});
-    place(white, {200, 100})->setColor(kYellow);
+    place(white, {200, 100})->setColor({255, 255, 0});
     place(solid("red.png", kOpaqueRed), {300, 100})->setOpacity(128);
     place("red.png", {400, 100})->setBlend(Blend::Additive);
     draw();

@@ -27,18 +27,6 @@ Easing inOut(float rate) {
     return bothWays(in(rate));
 }
 
-Easing sineIn() {
-    return [](float t) { return 1 - std::cos(t * kPi / 2); };
-}
-
-Easing sineOut() {
-    return reversed(sineIn());
-}
-
-Easing sineInOut() {
-    return bothWays(sineIn());
-}
-
 Easing circleIn() {
     return [](float t) { return 1 - std::sqrt(1 - t * t); };
 }

@@ -77,10 +77,6 @@ void Node::unschedule(const TimerKey& key) {
         stopTimer(*timer);
 }
 
-bool Node::isScheduled(const TimerKey& key) const {
-    return findTimer(key) != nullptr;
-}
-
 void Node::unscheduleAll() {
     while (!m_vecTimers.empty())
         stopTimer(*m_vecTimers.back());

@@ -16,12 +16,6 @@ constexpr float kSpringRate = 14;       // like kFriction, for the distance past
 
 } // namespace
 
-ScrollView* ScrollView::create(Size viewSize) {
-    auto* view = autoreleased(new ScrollView);
-    view->initWithViewSize(viewSize);
-    return view;
-}
-
 void ScrollView::initWithViewSize(Size viewSize) {
     setContentSize(viewSize);
     m_pContainer = addChild(Node::create());

@@ -94,9 +94,7 @@ void Sprite::draw(Renderer& renderer, const Transform& toWorld, Color4 color) {
     if (!m_frame.texture)
         return;
     const Size size = getContentSize();
-    const Rect local{m_bFlippedX ? size.width : 0, m_bFlippedY ? size.height : 0,
-                     m_bFlippedX ? -size.width : size.width, m_bFlippedY ? -size.height : size.height};
-    renderer.drawRect(getMaterial(), toWorld, local, m_frame.rect, color);
+    renderer.drawRect(getMaterial(), toWorld, {0, 0, size.width, size.height}, m_frame.rect, color);
 }
 
 NineSlice* NineSlice::create(const std::string& path, const Rect& source, const Rect& middle) {

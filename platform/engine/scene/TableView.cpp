@@ -75,17 +75,6 @@ void TableView::onScrolled() {
         if (!m_cells.contains(row))
             buildRow(row);
     }
-    if (m_pDelegate)
-        m_pDelegate->scrollViewDidScroll(this);
-}
-
-void TableView::onTouchEnded(const Touch& touch) {
-    constexpr float kTapReach = 10;
-    ScrollView::onTouchEnded(touch);
-    if (!m_pDelegate || rowCount() == 0 || (touch.location - touch.startLocation).length() > kTapReach)
-        return;
-    if (Node* cell = cellAtIndex(rowAt(getContainer()->convertToNodeSpace(touch.location).y)))
-        m_pDelegate->tableCellTouched(this, cell);
 }
 
 } // namespace engine

@@ -97,10 +97,6 @@ Action call(std::function<void()> function) {
     });
 }
 
-Action show() {
-    return std::make_unique<Cue>(0, [](Node& node) { node.setVisible(true); });
-}
-
 Action hide() {
     return std::make_unique<Cue>(0, [](Node& node) { node.setVisible(false); });
 }
@@ -139,13 +135,6 @@ Action scaleTo(float seconds, float scaleX, float scaleY) {
     return towards(
         seconds, Vec2{scaleX, scaleY}, [](Node& node) { return node.getScale(); },
         [](Node& node, Vec2 value) { node.setScale(value); });
-}
-
-Action rotateTo(float seconds, float degrees) {
-    return towards(
-        seconds, degrees,
-        [degrees](Node& node) { return degrees - std::remainder(degrees - node.getRotation(), 360.0f); },
-        [](Node& node, float value) { node.setRotation(value); });
 }
 
 Action rotateBy(float seconds, float degrees) {

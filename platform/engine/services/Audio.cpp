@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <map>
 
@@ -38,10 +39,14 @@ Mix_Chunk* soundOf(const std::string& path) {
     return entry->second;
 }
 
+// Without a sound card ALSA would print a screenful; SDL gives the reason in one line.
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
 } // namespace
 
 bool openDevice() {
     shutdown();
+    snd_lib_error_set_handler(ignoreAlsaMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::info("no sound: {}", SDL_GetError());
         return false;

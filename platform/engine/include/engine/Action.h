@@ -39,9 +39,6 @@ namespace ease {
 Easing in(float rate);    // t to the power of rate
 Easing out(float rate);   // t to the power of 1 / rate
 Easing inOut(float rate); // `in`, mirrored for the second half
-Easing sineIn();
-Easing sineOut();
-Easing sineInOut();
 Easing circleIn();
 Easing circleOut();
 Easing quarticOut();
@@ -60,7 +57,6 @@ namespace act {
 
 Action delay(float seconds);
 Action call(std::function<void()> function);
-Action show();
 Action hide();
 Action removeSelf();
 
@@ -71,7 +67,6 @@ Action jumpTo(float seconds, Vec2 position, float height, int jumps);
 Action jumpBy(float seconds, Vec2 offset, float height, int jumps);
 Action scaleTo(float seconds, float scale);
 Action scaleTo(float seconds, float scaleX, float scaleY);
-Action rotateTo(float seconds, float degrees); // by the shorter way
 Action rotateBy(float seconds, float degrees);
 // Fades start from the node's opacity at that moment.
 Action fadeTo(float seconds, int opacity);

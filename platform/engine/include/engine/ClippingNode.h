@@ -9,10 +9,8 @@ class ClippingNode : public Node {
 public:
     static ClippingNode* create(Node* stencil);
 
-    Node* getStencil() const { return m_pStencil; }
     // 0 to 1; starts at 0.
     void setAlphaThreshold(float threshold) { m_fAlphaThreshold = threshold; }
-    float getAlphaThreshold() const { return m_fAlphaThreshold; }
 
     void visit(Renderer& renderer, const Transform& parentToWorld, Color4 inherited) override;
 

@@ -47,7 +47,6 @@ public:
     // While stopped, `tick` does nothing at all.
     void stopFrames() { m_bStopped = true; }
     void startFrames() { m_bStopped = false; }
-    bool areFramesStopped() const { return m_bStopped; }
 
     // Asks the host to leave the program.
     void end() { m_bEnded = true; }

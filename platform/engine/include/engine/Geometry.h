@@ -100,6 +100,5 @@ constexpr Color3 kWhite{255, 255, 255};
 constexpr Color3 kGrey{166, 166, 166};
 constexpr Color3 kBlack{0, 0, 0};
 constexpr Color3 kRed{255, 0, 0};
-constexpr Color3 kYellow{255, 255, 0};
 
 } // namespace engine

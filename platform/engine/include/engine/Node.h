@@ -86,7 +86,6 @@ public:
     Vec2 getScale() const { return m_vScale; }
     void setScale(Vec2 scale) { m_vScale = scale; }
     void setScale(float scale) { m_vScale = {scale, scale}; }
-    Vec2 getAnchorPoint() const { return m_vAnchor; }
     void setAnchorPoint(Vec2 shares) { m_vAnchor = shares; }
     Vec2 getAnchorPointInPoints() const { return getContentSize().at(m_vAnchor.x, m_vAnchor.y); }
     // When set, the position is that of the unscaled bottom-left corner instead of the anchor.
@@ -142,17 +141,14 @@ public:
         scheduleOnce(method, bindTimer(method), delay);
     }
     void unschedule(const TimerKey& key);
-    bool isScheduled(const TimerKey& key) const;
     void unscheduleAll();
 
     void scheduleUpdate() { schedule(&Node::update); }
-    void unscheduleUpdate() { unschedule(&Node::update); }
     virtual void update(float /*seconds*/) {}
 
     // Of this node alone, not its children. onEnter resumes.
     void pause() { m_bActionsPaused = m_bTimersPaused = true; }
     void resume() { m_bActionsPaused = m_bTimersPaused = false; }
-    void resumeTimers() { m_bTimersPaused = false; }
 
     // ---- Input. A hidden node and its children take no touches.
 

@@ -17,7 +17,6 @@ public:
     void setPercentage(float percentage);
     float getPercentage() const { return m_fPercentage; }
     void setMidpoint(Vec2 midpoint) { m_vMidpoint = midpoint; }
-    Sprite* getSprite() const { return m_pSprite; }
 
 protected:
     void draw(Renderer& renderer, const Transform& toWorld, Color4 color) override;

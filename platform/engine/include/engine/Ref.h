@@ -17,7 +17,6 @@ public:
     void release();
     // Gives up one reference once the current input event or frame is over.
     void autorelease();
-    int getReferenceCount() const { return m_nReferences; }
 
     // Expires just before the object's destructors run.
     std::weak_ptr<const void> lifetime() const;

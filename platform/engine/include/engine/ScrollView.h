@@ -8,8 +8,6 @@ namespace engine {
 // bottom-left corner and its content size the size of the window. Children outside it are neither seen nor touched.
 class ScrollView : public Layer {
 public:
-    static ScrollView* create(Size viewSize);
-
     // Add the content here.
     Node* getContainer() const { return m_pContainer; }
     void setContainerHeight(float height);

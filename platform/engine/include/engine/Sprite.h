@@ -43,8 +43,6 @@ public:
     Texture* getTexture() const { return m_frame.texture; }
     const SpriteFrame& getSpriteFrame() const { return m_frame; }
 
-    void setFlippedX(bool flipped) { m_bFlippedX = flipped; }
-    void setFlippedY(bool flipped) { m_bFlippedY = flipped; }
     void setBlend(Blend blend) { m_blend = blend; }
     // Null is the standard program.
     void setShader(const Shader* shader) { m_pShader = shader; }
@@ -57,8 +55,6 @@ private:
     SpriteFrame m_frame;
     const Shader* m_pShader = nullptr;
     Blend m_blend = Blend::Normal;
-    bool m_bFlippedX = false;
-    bool m_bFlippedY = false;
 };
 
 // An image whose border keeps its size while its middle stretches to the content size.

@@ -19,17 +19,7 @@ protected:
     ~TableViewDataSource() = default;
 };
 
-class TableViewDelegate {
-public:
-    virtual void scrollViewDidScroll(TableView* /*table*/) {}
-    // A tap on a row that did not scroll the table.
-    virtual void tableCellTouched(TableView* /*table*/, Node* /*cell*/) {}
-
-protected:
-    ~TableViewDelegate() = default;
-};
-
-// A scrolling list that holds only the rows in view. Its source and delegate must outlive it, as an ancestor does.
+// A scrolling list that holds only the rows in view. Its source must outlive it, as an ancestor does.
 class TableView : public ScrollView {
 public:
     enum class FillOrder { TopDown, BottomUp };
@@ -37,15 +27,12 @@ public:
     // Empty until the first reloadData.
     static TableView* create(TableViewDataSource* source, Size viewSize, FillOrder order);
 
-    void setDelegate(TableViewDelegate* delegate) { m_pDelegate = delegate; }
     // Asks the source again and builds the rows in view anew. The first load starts at row 0.
     void reloadData();
     // The same, scrolled to this offset; no row is built on the way there.
     void reloadDataAt(float offset);
     // Null for a row that is not built now.
     Node* cellAtIndex(int index) const;
-
-    void onTouchEnded(const Touch& touch) override;
 
 protected:
     void onScrolled() override;
@@ -57,7 +44,6 @@ private:
     void buildRow(int index);
 
     TableViewDataSource* m_pSource = nullptr;
-    TableViewDelegate* m_pDelegate = nullptr;
     FillOrder m_order = FillOrder::TopDown;
     // The distance of each row from the start of the list, then the list's length.
     std::vector<float> m_vecRowStarts{0};

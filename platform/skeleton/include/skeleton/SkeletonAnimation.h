@@ -20,8 +20,6 @@ public:
     // Queues an animation to start when the current one, and those queued before, have completed.
     void addAnimation(const std::string& name, bool loop);
     void setSkin(const std::string& name);
-    // A factor on this animation's clock.
-    void setTimeScale(float scale);
     // Called each time an animation, or a round of a looping one, ends. It may remove the node.
     void setCompleteListener(std::function<void()> listener);
 
