@@ -1,0 +1,184 @@
+// The real program against a bare window, both as processes of their own on a virtual X screen.
+
+#include "Benchmarks.h"
+#include "Measure.h"
+#include "Play.h"
+#include "Process.h"
+#include "engine/Text.h"
+#include "support/TempFolder.h"
+
+#include <fmt/format.h>
+
+#include <ctime>
+#include <thread>
+
+namespace bench {
+namespace {
+
+using Command = std::vector<std::string>;
+
+// On a screen of this size the game makes its window 720 x 1280.
+constexpr const char* kScreenSize = "1000x1391x24";
+constexpr int kLaunches = 11;
+constexpr int kStage = 1000;
+constexpr int kRealTimeStage = 300;
+constexpr std::chrono::seconds kBareWindowTime{1};
+
+// While it lives, the programs that this process starts open their windows on it.
+class VirtualScreen {
+public:
+    VirtualScreen() {
+        setenv("DISPLAY", (":" + m_server.readLine()).c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+
+private:
+    Process m_server{{"Xvfb", "-displayfd", "1", "-screen", "0", kScreenSize, "-nolisten", "tcp", "-noreset"}};
+};
+
+// A window that has shown its first frame.
+class RunningProgram : public Process {
+public:
+    explicit RunningProgram(Command command, const std::string& logFile = "/dev/null")
+        : Process(std::move(command), {"LD_PRELOAD=" KORVANE_FIRST_FRAME_PROBE}, logFile) {
+        readLine();
+    }
+};
+
+Command gameCommand(const support::TempFolder& saves) {
+    return {KORVANE_PROGRAM, "--config", "/dev/null", "--data", saves.path(), "--lang", "en"};
+}
+
+drive::Options seasonedPlayer() {
+    drive::Options options = playerAt(kStage);
+    options.player->liveStagesCleared = kRealTimeStage - 1;
+    options.now = std::time(nullptr);
+    return options;
+}
+
+void writeSaves(const support::TempFolder& folder) {
+    drive::Options options = seasonedPlayer();
+    options.settings.dataFolder = folder.path();
+    const drive::Driver driver(options);
+}
+
+double timeToFirstFrame(Command command) {
+    const Stopwatch watch;
+    const RunningProgram program(std::move(command));
+    return watch.elapsed();
+}
+
+// The intro has no text, so the game sets its fonts up later. Only the first text of a process shows the cost.
+double timeToSetUpFonts() {
+    const Stopwatch watch;
+    engine::text::rasterise("Korvane", {.size = 28}, 1);
+    return watch.elapsed();
+}
+
+// Plays under the driver, which knows where the buttons are, and writes down how xdotool does the same.
+class Rehearsal {
+public:
+    void wait(float seconds) {
+        m_driver.wait(seconds);
+        append({"sleep", fmt::to_string(seconds)});
+    }
+
+    void tap(engine::Vec2 at, float thenWait) {
+        m_driver.tap(at);
+        append({"mousemove", "--window", "%1", fmt::format("{:.0f}", at.x),
+                fmt::format("{:.0f}", kWindowSize.height - at.y), "click", "--window", "0", "1"});
+        wait(thenWait);
+    }
+
+    void press(std::string_view image, float thenWait, std::optional<int> userData = {}) {
+        const auto button = userData ? m_driver.findButton(image, *userData) : m_driver.findButton(image);
+        if (!button)
+            throw std::runtime_error(fmt::format("there is no button {}", image));
+        tap(button->position, thenWait);
+    }
+
+    void back(float thenWait) {
+        m_driver.back();
+        append({"key", "--window", "0", "Escape"});
+        wait(thenWait);
+    }
+
+    const Command& command() const { return m_vecCommand; }
+
+private:
+    void append(const Command& words) { m_vecCommand.insert(m_vecCommand.end(), words.begin(), words.end()); }
+
+    drive::Driver m_driver{seasonedPlayer()};
+    Command m_vecCommand{"xdotool", "search", "--name", "Korvane", "windowfocus"};
+};
+
+Command rehearsePlay() {
+    constexpr engine::Vec2 kRealTimeTab{574, 815};
+    Rehearsal play;
+    play.wait(3);
+    play.press("mode_ball", 1);
+    play.back(1);
+    play.press("stageunlockbg_0", 3, kStage);
+    play.tap({500, 700}, 5);
+    play.back(1);
+    play.press("pause_menu", 1);
+    play.press("yes", 2);
+    play.tap(kRealTimeTab, 1);
+    play.press("", 3, kRealTimeStage);
+    play.tap({500, 700}, 3);
+    play.tap({200, 700}, 3);
+    return play.command();
+}
+
+double peakInPlay() {
+    const support::TempFolder saves;
+    const support::TempFolder logs;
+    writeSaves(saves);
+    const Command input = rehearsePlay();
+
+    Command command = gameCommand(saves);
+    command.insert(command.end(), {"--log-level", "debug"});
+    const RunningProgram game(command, logs.path("log"));
+    Process(input).finish();
+
+    const std::string log = support::readFile(logs.path("log"));
+    for (const int stage : {kStage, kRealTimeStage})
+        if (log.find(fmt::format("\"{}\"", stage)) == std::string::npos)
+            throw std::runtime_error(fmt::format("the clicks did not lead to stage {}", stage));
+    return peakMegabytes(game.id());
+}
+
+double peakOfBareWindow() {
+    const RunningProgram window({KORVANE_BARE_WINDOW});
+    std::this_thread::sleep_for(kBareWindowTime);
+    return peakMegabytes(window.id());
+}
+
+} // namespace
+
+void measureLaunch(Report& report) {
+    const VirtualScreen screen;
+    const double fonts = timeToSetUpFonts();
+    const support::TempFolder saves;
+    writeSaves(saves);
+
+    Samples bare;
+    Samples game;
+    for (int launch = 0; launch < kLaunches; ++launch) {
+        bare.add(timeToFirstFrame({KORVANE_BARE_WINDOW}));
+        game.add(timeToFirstFrame(gameCommand(saves)));
+    }
+    report.addRatio({"launch to first frame", game.median(), "a bare window", bare.median()}, 3);
+    report.addDetail(fmt::format("from the start of the process; medians of {}", kLaunches));
+    report.addRatio({"the same, plus setting up the fonts", game.median() + fonts, "a bare window", bare.median()}, 3);
+}
+
+void measurePeakMemory(Report& report) {
+    const VirtualScreen screen;
+    // So that the sounds are loaded even where there is no sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    report.addExcess({"peak memory in play", peakInPlay(), "a bare window", peakOfBareWindow(), "MB"}, 150);
+    report.addDetail("resident size; the menu, the shop and a stage of each game, played with the mouse");
+}
+
+} // namespace bench
