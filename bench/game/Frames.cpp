@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kRounds = 16;
 constexpr int kDrawnRounds = 4;
+constexpr int kWarmUpFramesPerPicture = 5;
 constexpr int kReferenceFramesPerRound = 100;
 
 const char* nameOf(Game game) {
@@ -23,14 +24,15 @@ struct FrameCost {
     void addVolley(FullStages& stages, Game game, int balls, int round) {
         Samples wholeFrames;
         Samples steps;
-        stages.playVolley(game, balls, round, crowd, [](const auto& playFrame) { playFrame(); },
-                          [&](const auto& playFrame) {
-                              const double physicsBefore = physicsTime();
-                              const Stopwatch watch;
-                              playFrame();
-                              wholeFrames.add(watch.elapsed());
-                              steps.add(physicsTime() - physicsBefore);
-                          });
+        stages.playVolley(
+            game, balls, round, crowd, [](const auto& playFrame) { playFrame(); },
+            [&](const auto& playFrame) {
+                const double physicsBefore = physicsTime();
+                const Stopwatch watch;
+                playFrame();
+                wholeFrames.add(watch.elapsed());
+                steps.add(physicsTime() - physicsBefore);
+            });
         whole.add(wholeFrames.mean());
         physics.add(steps.mean());
     }
@@ -86,12 +88,16 @@ void compareWithRawGl(Report& report, FullStages& stages, Game game, Devices& de
         playFrame();
         devices.draw();
     };
+    int unmeasuredFrames = 0;
+    const auto warmUp = [&](const std::function<void()>& playFrame) {
+        ++unmeasuredFrames % kWarmUpFramesPerPicture == 0 ? playAndDraw(playFrame) : playFrame();
+    };
     for (int round = 0; round < kDrawnRounds; ++round) {
         rawGl.whileCurrent([&] {
             for (int frame = 0; frame < kReferenceFramesPerRound; ++frame)
                 reference.add([&] { rawGl.draw(); });
         });
-        stages.playVolley(game, 100, round, crowd, playAndDraw, [&](const auto& playFrame) {
+        stages.playVolley(game, 100, round, crowd, warmUp, [&](const auto& playFrame) {
             figure.add([&] { playAndDraw(playFrame); });
             drawCalls.add(devices.drawCalls());
         });

@@ -26,15 +26,15 @@ constexpr float kAngles[] = {35, -60, 12, -28, 52, -8, 66, -44};
 
 // Every cell of the nine rows, from the top: squares and triangles, and two lasers within the balls' reach.
 constexpr int kTurnBasedKinds[] = {
-    1, 1,  1, 1, 1,  1, 1, 1,  1, //
-    1, 1,  1, 1, 1,  1, 1, 1,  1, //
-    1, 1,  1, 1, 1,  1, 1, 1,  1, //
-    1, 1,  1, 1, 1,  1, 1, 1,  1, //
-    1, 1,  1, 1, 1,  1, 1, 1,  1, //
-    1, 1,  1, 1, 1,  1, 1, 1,  1, //
-    1, 1,  1, 1, 1,  1, 1, 1,  1, //
-    1, 1,  1, 1, 1,  1, 1, 1,  1, //
-    6, 18, 5, 1, 1,  1, 6, 18, 5, //
+    1, 1,  1, 1, 1, 1, 1, 1,  1, //
+    1, 1,  1, 1, 1, 1, 1, 1,  1, //
+    1, 1,  1, 1, 1, 1, 1, 1,  1, //
+    1, 1,  1, 1, 1, 1, 1, 1,  1, //
+    1, 1,  1, 1, 1, 1, 1, 1,  1, //
+    1, 1,  1, 1, 1, 1, 1, 1,  1, //
+    1, 1,  1, 1, 1, 1, 1, 1,  1, //
+    1, 1,  1, 1, 1, 1, 1, 1,  1, //
+    6, 18, 5, 1, 1, 1, 6, 18, 5, //
 };
 
 void writeTurnBasedMap(const std::string& path, int balls) {
@@ -108,7 +108,6 @@ struct Volley {
     void playTurnBased(int stage, float degrees) const {
         KorvaneGame& game = drive::startGame(driver, eGameKind_Stage, stage);
         const auto playFrame = [this] { driver.step(); };
-        warmUp(playFrame);
         coverFloor(*game.m_pWorld);
         drive::shoot(driver, degrees);
         while (game.m_pBallArray[game.ballCount() - board::kMaxFlyingBalls]->getTag() == board::kBallWaiting)

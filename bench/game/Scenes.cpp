@@ -7,6 +7,7 @@
 #include "core/hGameControl.h"
 #include "drive/TurnGame.h"
 #include "game/KorvaneGame.h"
+#include "livegame/GameScene.h"
 #include "menus/MainMenuScene.h"
 #include "util/AgreeLayer.h"
 #include "util/GdprScene.h"
@@ -94,6 +95,11 @@ private:
         look(3);
     }
 
+    void showResult() {
+        startRealTime(m_driver, stage()).RunGameAction(LiveGame::GameAction::GameResult, {1});
+        look(3);
+    }
+
     void awaitOpponent() {
         hGameControl::getInstance()->m_nGameKind = eGameKind_Multiplay;
         m_driver.show(KorvaneGame::createScene());
@@ -103,7 +109,7 @@ private:
     Devices m_devices;
     drive::Driver m_driver{playerAt(1000)};
     int m_nChanges = 0;
-    // Each changes the scene once.
+    // Each changes the scene once. Their number divides 450, so both readings are taken in the same kind of scene.
     std::vector<std::function<void()>> m_vecStops{
         [this] { show(AgreeLayer::scene()); },
         [this] { show(GdprScene::scene()); },
@@ -119,6 +125,7 @@ private:
         [this] { awaitOpponent(); },
         [this] { showMenu(eTab_Stage, "btn_option"); },
         [this] { playRealTime(); },
+        [this] { showResult(); },
     };
 };
 

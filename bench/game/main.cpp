@@ -38,7 +38,6 @@ int run(const Benchmark& benchmark) {
 
 // In a process of its own, so that it finds no cache that another has filled and no memory that another has freed.
 bool holds(const Benchmark& benchmark) {
-    std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0)
         std::exit(run(benchmark));
@@ -66,6 +65,9 @@ void printUsage() {
 int main(int argc, char** argv) {
     // The targets are set for Mesa's software renderer.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+
+    // Rows show as they come, and none is left in a buffer to be printed again by a child.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     const std::vector<std::string_view> names(argv + 1, argv + argc);
     if (std::ranges::count(names, kPlayVolleysFlag) > 0) {

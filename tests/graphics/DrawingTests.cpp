@@ -121,6 +121,30 @@ TEST_F(Drawing, SmallImagesShareADrawCallWithoutBleedingIntoEachOther) {
             EXPECT_THAT(at(x, y), IsAbout(kGreenPixel));
 }
 
+TEST_F(Drawing, ImagesThatNoRecentSceneUsesAreForgotten) {
+    const auto changeScene = [] {
+        Director::getInstance()->replaceScene(Scene::create());
+        Director::getInstance()->tick(0);
+    };
+    const auto loadAndDeleteFile = [this](const char* name) {
+        support::writeFile(m_assets.path(name), image::encodePng(twoTone(200, kOpaqueRed, kOpaqueRed)).value());
+        Texture* texture = Texture::load(name);
+        files::remove(m_assets.path(name));
+        return texture;
+    };
+    const RefPtr<Texture> held = loadAndDeleteFile("held.png");
+    loadAndDeleteFile("preloaded.png");
+    loadAndDeleteFile("unused.png");
+
+    changeScene();
+    EXPECT_TRUE(Texture::load("preloaded.png"));
+    changeScene();
+    changeScene();
+    EXPECT_TRUE(Texture::load("held.png"));
+    EXPECT_TRUE(Texture::load("preloaded.png"));
+    EXPECT_FALSE(Texture::load("unused.png"));
+}
+
 TEST_F(Drawing, OnlyAnOpaqueCoverHidesWhatLiesBeneathIt) {
     place(solid("red.png", kOpaqueRed), {100, 100});
     LayerColor* cover = m_pScene->addChild(LayerColor::create({0, 0, 255, 128}));

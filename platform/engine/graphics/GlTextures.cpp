@@ -3,13 +3,15 @@
 #include "engine/Files.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace engine {
 namespace {
 
 constexpr int kPageSide = 2048;
 constexpr int kMaxPackedSide = 1024;
-constexpr int kMaxPackedArea = 512 * 256;
+// Bricks, balls, digits and sparks, which come in crowds. All such images of one language about fill a page.
+constexpr int kMaxPackedArea = 128 * 128;
 // Filtering reads one texel beyond an image, so each is framed by a copy of its own edge.
 constexpr int kBorder = 1;
 constexpr int kShelfStep = 8;
@@ -38,6 +40,11 @@ Image withBorder(const Image& image) {
         out.insert(out.end(), row + stride - 4, row + stride);
     }
     return framed;
+}
+
+bool hasPowerOfTwoSide(const Image& image) {
+    return std::has_single_bit(static_cast<unsigned>(image.width)) ||
+           std::has_single_bit(static_cast<unsigned>(image.height));
 }
 
 float shareOfPage(int pixels) {
@@ -100,7 +107,7 @@ const Placement* GlTextures::place(Texture& texture) {
     if (storage.isAsset && isSmall(image))
         placement = pack(image);
     else
-        placement = {std::make_shared<GlTexture>(m_pContext, image.width, image.height, image.pixels.data())};
+        placement = placeAlone(image);
     placement.opaque = isOpaque(image);
     if (!storage.file.empty())
         storage.image = {};
@@ -115,7 +122,24 @@ Placement GlTextures::pack(const Image& image) {
                     framed.pixels.data());
     return {sheet,
             {shareOfPage(spot.x + kBorder), shareOfPage(spot.y + kBorder), shareOfPage(image.width),
-             shareOfPage(image.height)}};
+             shareOfPage(image.height)},
+            true};
+}
+
+// Mesa's software renderer compiles its shaders anew for a texture with a side that is a power of two, as a label's may
+// happen to be in the middle of a volley. A border avoids that stall.
+Placement GlTextures::placeAlone(const Image& image) {
+    // A large image may already be as large as the driver allows.
+    if (!hasPowerOfTwoSide(image) || std::max(image.width, image.height) >= kPageSide)
+        return {std::make_shared<GlTexture>(m_pContext, image.width, image.height, image.pixels.data())};
+
+    const Image framed = withBorder(image);
+    Placement placement = placeAlone(framed);
+    const float texelWidth = placement.area.width / static_cast<float>(framed.width);
+    const float texelHeight = placement.area.height / static_cast<float>(framed.height);
+    placement.area = {placement.area.x + kBorder * texelWidth, placement.area.y + kBorder * texelHeight,
+                      static_cast<float>(image.width) * texelWidth, static_cast<float>(image.height) * texelHeight};
+    return placement;
 }
 
 std::pair<std::shared_ptr<GlTexture>, ShelfPacker::Spot> GlTextures::reserve(int width, int height) {

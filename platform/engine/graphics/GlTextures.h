@@ -65,6 +65,7 @@ private:
     };
 
     Placement pack(const Image& image);
+    Placement placeAlone(const Image& image);
     std::pair<std::shared_ptr<GlTexture>, ShelfPacker::Spot> reserve(int width, int height);
 
     std::shared_ptr<const void> m_pContext = std::make_shared<char>();

@@ -8,11 +8,19 @@ namespace engine {
 namespace {
 
 bool g_bDecodeOnLoad = false;
+int g_nSceneChanges = 0;
 
 // A null entry is an asset that could not be loaded.
 std::unordered_map<std::string, RefPtr<Texture>>& cache() {
     static std::unordered_map<std::string, RefPtr<Texture>> textures;
     return textures;
+}
+
+// A scene is made before the change to it, so the previous scene's textures may date from two changes ago. Forgetting a
+// packed texture would free nothing.
+bool isWorthForgetting(Texture& texture) {
+    const Texture::Storage& storage = texture.storage();
+    return texture.getReferenceCount() == 1 && !storage.placement.packed && storage.lastAskedFor < g_nSceneChanges - 2;
 }
 
 } // namespace
@@ -36,12 +44,16 @@ Texture::Texture() : m_pStorage(std::make_unique<Storage>()) {}
 Texture::~Texture() = default;
 
 Texture* Texture::load(const std::string& path) {
-    if (const auto cached = cache().find(path); cached != cache().end())
+    if (const auto cached = cache().find(path); cached != cache().end()) {
+        if (cached->second)
+            cached->second->storage().lastAskedFor = g_nSceneChanges;
         return cached->second;
+    }
 
     const auto texture = RefPtr<Texture>::adopt(new Texture);
     Storage& storage = texture->storage();
     storage.isAsset = !path.starts_with('/');
+    storage.lastAskedFor = g_nSceneChanges;
     storage.file = files::read(path).value_or("");
 
     // A file from outside is always decoded: its header alone does not prove it whole.
@@ -71,6 +83,11 @@ void Texture::evict(const std::string& path) {
 
 void Texture::clearCache() {
     cache().clear();
+}
+
+void Texture::onSceneChanged() {
+    ++g_nSceneChanges;
+    std::erase_if(cache(), [](const auto& entry) { return entry.second && isWorthForgetting(*entry.second.get()); });
 }
 
 } // namespace engine

@@ -11,6 +11,8 @@ struct Placement {
     std::shared_ptr<GlTexture> sheet;
     // The texture's part of the sheet, in shares of the sheet.
     Rect area{0, 0, 1, 1};
+    // The sheet is shared, and never frees its parts.
+    bool packed = false;
     bool opaque = false;
 };
 
@@ -19,8 +21,10 @@ struct Texture::Storage {
     std::string file;
     // Of a file: only from decoding until a renderer has taken it.
     Image image;
-    // Assets live as long as the game, so they may share a sheet that never frees its parts.
+    // Assets are few and never change, so the small ones may be packed.
     bool isAsset = false;
+    // The number of scene changes at the time when it was last asked for.
+    int lastAskedFor = 0;
     Placement placement;
 
     // Leaves the pixels in `image`. False when there are none: the file is damaged, or the image empty.

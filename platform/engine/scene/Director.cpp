@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 
 #include <algorithm>
 
@@ -111,6 +112,7 @@ void Director::advanceSceneChange(float seconds) {
 void Director::enterNextScene() {
     // The old scene is destroyed before the new one enters, so what its destructors reset stays reset.
     leaveScene();
+    Texture::onSceneChanged();
     m_pScene = std::exchange(m_pNextScene, nullptr);
     m_pScene->onEnter();
 }

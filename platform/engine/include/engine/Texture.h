@@ -18,13 +18,15 @@ struct Image {
 class Texture : public Ref {
 public:
     // The cached texture of a WebP or PNG file. Null when the file is missing or damaged, which is reported once; the
-    // disk is not asked again for an asset.
+    // disk is not asked again for such an asset. What a scene loads while it is made stays cached while it runs.
     static Texture* load(const std::string& path);
     // Not cached.
     static Texture* create(Image image);
     // Forgets one file, which has changed on disk; or all of them.
     static void evict(const std::string& path);
     static void clearCache();
+    // For the director. Forgets what nobody holds and neither the new scene nor the one before it has asked for.
+    static void onSceneChanged();
 
     // Pixels.
     Size getSize() const { return m_size; }
