@@ -1,8 +1,9 @@
 // Keeps the leak checker's reports to our own leaks.
 
-// Fontconfig stores offsets in place of pointers, so what it holds looks lost.
+// Fontconfig stores offsets in place of pointers, so what it holds looks lost. D-Bus, which SDL starts,
+// loses a buffer when there is no session bus.
 extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig";
+    return "leak:libfontconfig\nleak:libdbus";
 }
 
 extern "C" [[gnu::visibility("default")]] const char* __lsan_default_options() {
