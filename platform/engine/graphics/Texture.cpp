@@ -20,7 +20,14 @@ std::unordered_map<std::string, RefPtr<Texture>>& cache() {
 // packed texture would free nothing.
 bool isWorthForgetting(Texture& texture) {
     const Texture::Storage& storage = texture.storage();
-    return texture.getReferenceCount() == 1 && !storage.placement.packed && storage.lastAskedFor < g_nSceneChanges - 2;
+    return !storage.placement.packed && storage.lastAskedFor < g_nSceneChanges - 2;
+}
+
+bool releaseIfLastHolder(RefPtr<Texture>& handle) {
+    const WeakRef<Texture> survivor = handle.get();
+    handle = nullptr;
+    handle = survivor.get();
+    return !handle;
 }
 
 } // namespace
@@ -87,7 +94,11 @@ void Texture::clearCache() {
 
 void Texture::onSceneChanged() {
     ++g_nSceneChanges;
-    std::erase_if(cache(), [](const auto& entry) { return entry.second && isWorthForgetting(*entry.second.get()); });
+    for (auto entry = cache().begin(); entry != cache().end();) {
+        RefPtr<Texture>& texture = entry->second;
+        const bool isGone = texture && isWorthForgetting(*texture.get()) && releaseIfLastHolder(texture);
+        entry = isGone ? cache().erase(entry) : std::next(entry);
+    }
 }
 
 } // namespace engine
