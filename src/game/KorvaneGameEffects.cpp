@@ -12,6 +12,23 @@
 using namespace engine;
 using namespace board;
 
+namespace {
+
+// A beam that has only just lit up carries one of these, plus its row or column.
+constexpr int kTagNewRowBeam = 700;
+constexpr int kTagNewColumnBeam = 720;
+constexpr float kNewBeamSeconds = 0.03f;
+
+// A crowd of balls sets a laser off several times a frame. That many beams are no brighter, only slow to draw.
+void lightBeam(Node* game, const std::string& name, const ui::Place& place) {
+    if (game->getChildByTag(place.tag))
+        return;
+    Node* beam = ui::playOnce(game, "spine/" + name, name, place);
+    beam->runAction(act::sequence(act::delay(kNewBeamSeconds), act::call([beam] { beam->setTag(kNoTag); })));
+}
+
+} // namespace
+
 template <class Function>
 void KorvaneGame::forEachBlockIn(int firstColumn, int lastColumn, int firstRow, int lastRow, Function function) {
     // Each cell is read only when its turn comes, as a bomb before it may have emptied it.
@@ -26,11 +43,11 @@ void KorvaneGame::boomBlock(int column, int row, _direction direction, int weigh
     const int z = direction == eDirection_Cross ? kZOverPieces : kZBoard;
     const auto strike = [weight](Block* block) { block->setBoomBroken(2 * weight); };
     if (direction != eDirection_Column) {
-        ui::playOnce(this, "spine/razer_h", "razer_h", {{kCentreX, cell.y}, z});
+        lightBeam(this, "razer_h", {{kCentreX, cell.y}, z, kTagNewRowBeam + row});
         forEachBlockIn(0, m_nColumnNum, row, row, strike);
     }
     if (direction != eDirection_Row) {
-        ui::playOnce(this, "spine/razer_v", "razer_v", {{cell.x, kMiddleY}, z});
+        lightBeam(this, "razer_v", {{cell.x, kMiddleY}, z, kTagNewColumnBeam + column});
         forEachBlockIn(column, column, 0, m_nRowNum, strike);
     }
 }

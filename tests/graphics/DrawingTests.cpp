@@ -127,8 +127,7 @@ TEST_F(Drawing, ImagesThatNoRecentSceneUsesAreForgotten) {
         Director::getInstance()->tick(0);
     };
     const auto loadAndDeleteFile = [this](const char* name) {
-        support::writeFile(m_assets.path(name), image::encodePng(twoTone(200, kOpaqueRed, kOpaqueRed)).value());
-        Texture* texture = Texture::load(name);
+        Texture* texture = Texture::load(asset(name, twoTone(200, kOpaqueRed, kOpaqueRed)));
         files::remove(m_assets.path(name));
         return texture;
     };
@@ -143,6 +142,20 @@ TEST_F(Drawing, ImagesThatNoRecentSceneUsesAreForgotten) {
     EXPECT_TRUE(Texture::load("held.png"));
     EXPECT_TRUE(Texture::load("preloaded.png"));
     EXPECT_FALSE(Texture::load("unused.png"));
+}
+
+TEST_F(Drawing, TheBackdropShowsAllRoundAnOpaquePanel) {
+    place(asset("backdrop.png", twoTone(200, kOpaqueRed, kOpaqueGreen)), {360, 640}, 7);
+    place(solid("between.png", kOpaqueBlue), {50, 50});
+    place(asset("panel.png", twoTone(200, kOpaqueBlue, kOpaqueBlue)), {360, 640}, 2);
+    draw();
+
+    for (const auto& [x, y] : {std::pair{0, 1279}, {360, 840}, {159, 700}, {560, 700}})
+        EXPECT_EQ(at(x, y), kRedPixel) << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{719, 0}, {360, 439}, {159, 600}, {560, 600}})
+        EXPECT_EQ(at(x, y), kGreenPixel) << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{160, 440}, {559, 839}, {50, 50}})
+        EXPECT_EQ(at(x, y), kBluePixel) << x << ", " << y;
 }
 
 TEST_F(Drawing, OnlyAnOpaqueCoverHidesWhatLiesBeneathIt) {

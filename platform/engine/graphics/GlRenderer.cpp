@@ -1,6 +1,7 @@
 #include "graphics/GlRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 namespace engine {
@@ -36,6 +37,20 @@ bool isUpright(std::span<const Vertex, 4> quad) {
 
 bool hasAlpha(std::span<const Vertex, 4> quad, int alpha) {
     return std::ranges::all_of(quad, [alpha](const Vertex& vertex) { return vertex.color.a == alpha; });
+}
+
+bool hasOneColor(std::span<const Vertex, 4> quad) {
+    const auto colorOf = [](const Vertex& vertex) { return std::bit_cast<std::uint32_t>(vertex.color); };
+    return std::ranges::count(quad, colorOf(quad[0]), colorOf) == std::ssize(quad);
+}
+
+// For an upright quad of one colour.
+Vertex vertexAt(std::span<const Vertex, 4> quad, Vec2 position) {
+    const Vec2 offset = position - quad[0].position;
+    const Vec2 extent = quad[2].position - quad[0].position;
+    const Vec2 across = (quad[1].uv - quad[0].uv) * (offset.x / extent.x);
+    const Vec2 up = (quad[3].uv - quad[0].uv) * (offset.y / extent.y);
+    return {position, quad[0].uv + across + up, quad[0].color};
 }
 
 // A premultiplied colour without alpha adds its light and hides nothing, so both blends need only one GL mode.
@@ -117,8 +132,8 @@ void GlRenderer::addQuad(const Material& material, const Placement& placement, Q
         state.blend = !(placement.opaque && blend == Blend::Normal && hasAlpha(quad, 255));
         if (!material.texture)
             state.shader = GlPrograms::plainColor();
-        if (!state.blend && coversFrame(quad, bounds))
-            forgetFrame();
+        if (!state.blend)
+            dropWhatItHides(quad, bounds);
     }
 
     extendBatch(state, placement);
@@ -129,9 +144,38 @@ void GlRenderer::addQuad(const Material& material, const Placement& placement, Q
                                  premultiplied(vertex.color, blend)});
 }
 
-bool GlRenderer::coversFrame(Quad quad, const Rect& bounds) const {
-    return m_state.stencil == Stencil::Off && m_state.clip == m_viewport && isUpright(quad) &&
-           bounds.contains({0, 0}) && bounds.contains(m_designSize.at(1, 1));
+void GlRenderer::dropWhatItHides(Quad opaque, const Rect& bounds) {
+    if (m_state.stencil != Stencil::Off || m_state.clip != m_viewport || !isUpright(opaque))
+        return;
+    if (bounds.contains({0, 0}) && bounds.contains(m_designSize.at(1, 1))) {
+        forgetFrame();
+        m_bWholeBackdrop = hasOneColor(opaque);
+    } else if (std::exchange(m_bWholeBackdrop, false)) {
+        cutFromBackdrop(intersection(bounds, m_vecClips.back()));
+    }
+}
+
+// Leaves the four strips around it.
+void GlRenderer::cutFromBackdrop(const Rect& covered) {
+    const Vertex backdrop[] = {m_vecVertices[0], m_vecVertices[1], m_vecVertices[2], m_vecVertices[3]};
+    const float left = covered.x;
+    const float right = covered.x + covered.width;
+    const float bottom = covered.y;
+    const float top = covered.y + covered.height;
+    const auto [width, height] = m_designSize;
+    const std::pair<Vec2, Vec2> strips[] = {{{0, 0}, {width, bottom}},
+                                            {{0, bottom}, {left, top}},
+                                            {{right, bottom}, {width, top}},
+                                            {{0, top}, {width, height}}};
+
+    constexpr std::size_t kAddedQuads = std::size(strips) - 1;
+    auto vertex = m_vecVertices.insert(m_vecVertices.begin(), 4 * kAddedQuads, Vertex{});
+    for (const auto& [low, high] : strips)
+        for (const Vec2 corner : {low, {high.x, low.y}, high, {low.x, high.y}})
+            *vertex++ = vertexAt(backdrop, corner);
+    m_vecBatches.front().quads += kAddedQuads;
+    for (Batch& batch : std::span(m_vecBatches).subspan(1))
+        batch.firstQuad += kAddedQuads;
 }
 
 void GlRenderer::extendBatch(const State& state, const Placement& placement) {
@@ -143,6 +187,7 @@ void GlRenderer::extendBatch(const State& state, const Placement& placement) {
 void GlRenderer::forgetFrame() {
     m_vecVertices.clear();
     m_vecBatches.clear();
+    m_bWholeBackdrop = false;
 }
 
 void GlRenderer::pushClipRect(const Rect& rect) {

@@ -58,9 +58,10 @@ private:
     using Quad = std::span<const Vertex, 4>;
 
     void addQuad(const Material& material, const Placement& placement, Quad quad);
-    bool coversFrame(Quad quad, const Rect& bounds) const;
+    void dropWhatItHides(Quad opaque, const Rect& bounds);
     void extendBatch(const State& state, const Placement& placement);
     void forgetFrame();
+    void cutFromBackdrop(const Rect& covered);
     PixelRect toPixels(const Rect& rect) const;
 
     void clearSurface() const;
@@ -80,6 +81,8 @@ private:
     // Colours premultiplied, texture coordinates those of the sheet.
     std::vector<Vertex> m_vecVertices;
     std::vector<Batch> m_vecBatches;
+    // The first quad is opaque, of one colour, covers the frame and has no hole yet.
+    bool m_bWholeBackdrop = false;
     int m_nStencilRound = 0;
     int m_nDrawCalls = 0;
 };
