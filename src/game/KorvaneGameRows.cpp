@@ -63,8 +63,9 @@ int KorvaneGame::queueMapCells() {
         const loadMapDataStack& cell = cells[index];
         const int rowsBelow = (count - 1 - index) / m_nColumnNum;
         const int byRule = m_pMapRule.m_nDurability + m_pMapRule.m_nDurabilityStep * rowsBelow + 1;
-        Block* block = Block::createwithBlockState(static_cast<_blockKind>(cell.m_nBlockKind),
-                                                   cell.m_nDurability != 0 ? cell.m_nDurability : byRule);
+        // Everything else takes a brick below 1 for one that has been broken.
+        const int durability = std::max(cell.m_nDurability != 0 ? cell.m_nDurability : byRule, 1);
+        Block* block = Block::createwithBlockState(static_cast<_blockKind>(cell.m_nBlockKind), durability);
         if (!block)
             continue;
         m_pBlockStock[index % m_nColumnNum]->addBlock(block);

@@ -1,3 +1,4 @@
+#include "core/Parsing.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Director.h"
@@ -220,7 +221,7 @@ void GameScene::ShowResult(int result) {
     m_vecPopupCallback = {retry, [this] { RunGameAction(GameAction::NextStage); },
                           [this] { RunGameAction(GameAction::GoMain, {1}); }};
     const bool lastStage = m_nStage == m_pListener->Main_GetStageSize();
-    m_pListener->Popup_GameResult({result, lastStage, m_nStage, stars, bonusBefore, bonusBefore + reward});
+    m_pListener->Popup_GameResult({result, lastStage, m_nStage, stars, bonusBefore, saturatedSum(bonusBefore, reward)});
     SendFireBaseEvent(fbEventName::Game_Result, GetFireBaseStageMode(), GetFireBaseStageNum(),
                       result != kResultFailed ? "Success" : "False", m_strStartTime);
 }
