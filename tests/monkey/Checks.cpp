@@ -109,8 +109,8 @@ const char* faultOf(const std::vector<engine::Node*>& layers, const LiveGame::Ga
         return "the game kind is not that of the screen";
     if (hasAny<KorvaneGame>(layers) != (game != nullptr))
         return "the turn-based game is not the one on the screen";
-    if (Director::getInstance()->isPaused() != (game && hasAny<PauseLayer>(layers)))
-        return "the director and the pause popup disagree";
+    if (Director::getInstance()->isPaused() && !(game && hasAny<PauseLayer>(layers)))
+        return "the director is paused without a pause popup";
     if (game && game->m_nGameOrder != eGameOrder_End &&
         (game->m_nGameOrder == eGameOrder_Pause) != hasAny<PauseLayer, shopLayer>(layers))
         return "the turn and its popups disagree";

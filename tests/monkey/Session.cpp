@@ -2,6 +2,7 @@
 
 #include "Hosts.h"
 #include "Lockstep.h"
+#include "core/ReviewCounter.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 
@@ -49,7 +50,8 @@ drive::Player drawPlayer(Dice& dice) {
     player.rubies = dice.pick({0, 99, 250, 3000, 50'000, INT_MAX - 10});
     player.saved["eSaveKind_ItemNum1"] = std::to_string(dice.pick({0, 3, 200}));
     player.saved["eSaveKind_ItemNum2"] = std::to_string(dice.pick({0, 3, 200}));
-    player.etc["eSaveKind_ReviewCount"] = std::to_string(dice.between(0, 12));
+    player.etc["eSaveKind_ReviewCount"] = std::to_string(
+        dice.pick({0, review::kFirstPrompt - 1, review::kSecondPrompt - 1, review::kAdsStart, review::kAdDue}));
     return player;
 }
 
