@@ -125,7 +125,7 @@ void Game::setInBackground(bool inBackground) {
     if (inBackground) {
         Director::getInstance()->cancelTouches();
         // The game starts no upload until it has read the result of the last, and while paused it reads nothing.
-        hNetworkMessage::getInstance()->recvMsgUpdate(0);
+        bridge().recvMsgUpdate(0);
         m_pState->application->onEnterBackground();
     } else {
         m_pState->application->onEnterForeground();

@@ -52,8 +52,7 @@ View lookAt(const GameScene& scene) {
 Outcome playRealTimeGame(int stage, unsigned seed) {
     drive::Driver driver({.player = drive::Player{.liveStagesCleared = stage - 1}, .seed = seed});
     driver.skipIntro();
-    hGameControl* control = hGameControl::getInstance();
-    control->m_nGameKind = eGameKind_Nonstop;
+    control().m_nGameKind = eGameKind_Nonstop;
     driver.show(GameScene::createScene(GameMode::Real, stage, std::make_shared<exam_gameListener>()));
     const GameScene& scene = *driver.find<GameScene>();
     if (!driver.waitUntil([&] { return scene.IsStarted(); }))
@@ -72,7 +71,7 @@ Outcome playRealTimeGame(int stage, unsigned seed) {
         driver.wait(kSecondsPerAim - 2 * drive::kFrameSeconds);
     }
 
-    outcome.stars = std::max(0, control->getStageState(stage, eTab_Nonstop));
+    outcome.stars = std::max(0, control().getStageState(stage, eTab_Nonstop));
     outcome.cleared = outcome.stars > 0;
     outcome.turns = static_cast<int>(outcome.seconds / MetaInfo::getInstance()->m_vecDownInterval.front());
     outcome.share = static_cast<float>(scene.GetScore()) / scene.GetStarScoreBase();

@@ -51,10 +51,10 @@ KorvaneGame& open(drive::Driver& driver, Mode mode, int map) {
         return drive::startGame(driver, mode == Mode::Stage ? eGameKind_Stage : eGameKind_Today, map);
     // This mode draws its own map, and a restart deals the one that is named.
     KorvaneGame& game = drive::startGame(driver, eGameKind_Ball100);
-    hGameControl::getInstance()->m_nStage = map;
+    control().m_nStage = map;
     game.resetGameUI();
     drive::awaitTurn(driver);
-    if (hGameControl::getInstance()->m_nStage != map)
+    if (control().m_nStage != map)
         throw std::runtime_error("another map was dealt");
     return game;
 }
@@ -95,7 +95,7 @@ Outcome playTurnGame(Mode mode, int map, unsigned seed) {
         outcome.share = 1 - static_cast<float>(bricksOn(game)) / bricks;
     } else if (mode == Mode::Stage) {
         outcome.share = static_cast<float>(game.m_nScore) / starScore;
-        outcome.stars = hGameControl::getInstance()->getNowStageStar(eTab_Stage);
+        outcome.stars = control().getNowStageStar(eTab_Stage);
     }
     return outcome;
 }

@@ -38,11 +38,11 @@ struct Tally {
     std::size_t sent = 0;
     std::size_t misdelivered = 0;
     std::size_t brokenOff = 0;
-    /// One for each frame that reached the right player in the right order.
+    // One for each frame that reached the right player in the right order.
     std::vector<Clock::duration> delays;
 };
 
-/// Bots 2n and 2n + 1 share a room key, so each knows whose frames it must get.
+// Bots 2n and 2n + 1 share a room key, so each knows whose frames it must get.
 class Bot final : private Listener {
 public:
     Bot(std::uint32_t id, const Endpoint& server, Tally& tally) : m_id(id), m_tally(tally) {
@@ -101,7 +101,7 @@ void meet(std::deque<Bot>& bots, std::size_t count, const Endpoint& server, Tall
     }
 }
 
-/// Returns the mean time of a sweep over all bots.
+// Returns the mean time of a sweep over all bots.
 Clock::duration play(std::deque<Bot>& bots, std::uint32_t frameCount, const Tally& tally) {
     const auto start = Clock::now();
     const int count = static_cast<int>(bots.size());

@@ -12,7 +12,7 @@ namespace content {
 
 namespace fs = std::filesystem;
 
-/// A fault in a source file, worded for the person who wrote it.
+// A fault in a source file, worded for the person who wrote it.
 struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -24,20 +24,20 @@ template <class... Args>
 
 std::string readFile(const fs::path& path);
 
-/// Creates missing folders. A file that already has these bytes is left untouched.
+// Creates missing folders. A file that already has these bytes is left untouched.
 void writeFile(const fs::path& path, std::string_view bytes);
 
-/// The files of a folder that have this extension, sorted.
+// The files of a folder that have this extension, sorted.
 std::vector<fs::path> filesIn(const fs::path& folder, std::string_view extension);
 
 std::string trim(std::string_view text);
 
-/// Splits at any of the separators, except inside parentheses. Pieces are trimmed and empty ones dropped.
+// Splits at any of the separators, except inside parentheses. Pieces are trimmed and empty ones dropped.
 std::vector<std::string> split(std::string_view text, std::string_view separators = " \t\n");
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to);
 
-/// The text as a string literal that is good for both JSON and C++.
+// The text as a string literal that is good for both JSON and C++.
 std::string quote(const std::string& text);
 
 std::string join(const std::vector<std::string>& pieces, std::string_view separator);

@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kMaxThreads = 4;
 constexpr size_t kAssetsPerThread = 8;
 
-/// The paths of each asset's files, by the asset's fingerprint.
+// The paths of each asset's files, by the asset's fingerprint.
 using Record = std::map<std::string, std::vector<std::string>>;
 
 Record readRecord(const fs::path& path) {

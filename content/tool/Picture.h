@@ -9,12 +9,12 @@
 
 namespace content {
 
-/// Pixels with premultiplied alpha, transparent at first.
+// Pixels with premultiplied alpha, transparent at first.
 class Picture {
 public:
     Picture(int width, int height);
 
-    /// Draws the children of an element that has a `width` and a `height`.
+    // Draws the children of an element that has a `width` and a `height`.
     static Picture draw(pugi::xml_node canvas);
     static Picture fromWebp(std::string_view bytes);
 
@@ -25,7 +25,7 @@ public:
 
     void paste(const Picture& other, double x, double y, double scale = 1);
 
-    /// Lossless PNG or WebP, by the path's extension. An opaque picture gets no alpha channel.
+    // Lossless PNG or WebP, by the path's extension. An opaque picture gets no alpha channel.
     std::string encode(const fs::path& path) const;
 
 private:
@@ -34,7 +34,7 @@ private:
 
 struct Atlas {
     Picture picture;
-    std::vector<cairo_rectangle_int_t> places; ///< In the order of the pictures given.
+    std::vector<cairo_rectangle_int_t> places; // In the order of the pictures given.
 };
 
 Atlas pack(const std::vector<Picture>& pictures);

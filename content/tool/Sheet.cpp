@@ -37,7 +37,7 @@ struct Source {
     pugi::xml_document document;
 };
 
-/// The use of a component whose body is being unrolled.
+// The use of a component whose body is being unrolled.
 struct Caller {
     xml_node element;
     const Scope& scope;

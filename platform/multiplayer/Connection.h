@@ -8,18 +8,18 @@
 
 namespace multiplayer {
 
-/// One run of a client, from looking the server up to the end of the link.
+// One run of a client, from looking the server up to the end of the link.
 class Client::Connection final : private Transport::Handler {
 public:
     Connection(Listener& listener, const Endpoint& server, wire::Hello hello);
     ~Connection() override;
 
     State state() const { return m_state; }
-    /// Once true, nothing is left to report but `disconnectReturn`.
+    // Once true, nothing is left to report but `disconnectReturn`.
     bool hasEnded() const { return m_ended; }
 
     void service();
-    /// Sends the message and enters `next`, provided the state is `required`.
+    // Sends the message and enters `next`, provided the state is `required`.
     bool request(State required, const wire::Message& message, State next);
     void disconnect();
 
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<Transport> m_transport;
     State m_state = State::Connecting;
     bool m_ended = false;
-    /// Whether the join under way is one whose outcome goes to `joinRandomRoomReturn`.
+    // Whether the join under way is one whose outcome goes to `joinRandomRoomReturn`.
     bool m_searching = false;
 };
 

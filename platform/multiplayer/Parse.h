@@ -6,7 +6,7 @@
 
 namespace multiplayer {
 
-/// Nothing unless the whole text is a decimal number that fits the type.
+// Nothing unless the whole text is a decimal number that fits the type.
 template <typename Number>
 std::optional<Number> parseNumber(std::string_view text) {
     Number value{};

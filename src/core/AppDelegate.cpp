@@ -10,6 +10,8 @@
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "game/Board.h"
+#include "game/GameArt.h"
 #include "game/KorvaneGame.h"
 #include "menus/MainMenuScene.h"
 #include "util/AgreeLayer.h"
@@ -31,7 +33,6 @@ constexpr std::int64_t kMaxTrustedAbsence = 300;
 
 constexpr int kBrickKinds = 27;
 constexpr int kColouredBrickKinds = 6;
-constexpr int kLastBrickColour = 10;
 
 void setUpView(Director& director) {
     if (!director.getView())
@@ -48,15 +49,15 @@ void cacheFrame(const std::string& name, const std::string& path) {
 }
 
 // Bricks and balls appear in the middle of a volley, when there is no time to read a file.
-void warmUpFrames(const hGameControl& game) {
+void warmUpFrames() {
     for (int kind = 1; kind <= kBrickKinds; ++kind) {
-        for (int colour = 0; colour <= (kind <= kColouredBrickKinds ? kLastBrickColour : 0); ++colour) {
-            const std::string name = fmt::format("game_img_block{}_0_{}", kind, colour);
+        for (int colour = 0; colour <= (kind <= kColouredBrickKinds ? board::kStrongestColour : 0); ++colour) {
+            const std::string name = board::brickFrame(kind, colour);
             cacheFrame(name, "game/block/" + name + ".webp");
         }
     }
     for (int kind = 0; kind < kBallKindCount; ++kind)
-        for (const std::string& path : {game.getBallName(kind, 1), game.getBallGlowName(kind, 0)})
+        for (const std::string& path : {control().getBallName(kind, 1), control().getBallGlowName(kind, 0)})
             cacheFrame(path, path);
 }
 
@@ -69,13 +70,13 @@ void pauseTurnBasedGame() {
     if (!board || board->m_nGameOrder == eGameOrder_Pause || board->m_nGameOrder == eGameOrder_End)
         return;
     // That video pays into the running game, which must be there to take it.
-    if (hNetworkMessage::getInstance()->m_nRewardAdKind != eRewardAd_BallAdd)
+    if (bridge().m_nRewardAdKind != eRewardAd_BallAdd)
         board->setGamePause();
 }
 
 void abandonMatch() {
     if (KorvaneGame* board = existingGame()) {
-        hNetworkMessage::getInstance()->doMultiPlayDelayEnd();
+        bridge().doMultiPlayDelayEnd();
         board->sceneChangeDelay1();
     }
 }
@@ -135,22 +136,20 @@ void AppDelegate::onLaunch() {
     Director& director = *Director::getInstance();
     setUpView(director);
     hSound::getInstance();
-    hGameControl& game = *hGameControl::getInstance();
-    game.checkTimeServer();
-    hNetworkMessage::getInstance()->checkinitLogin();
-    warmUpFrames(game);
+    control().checkTimeServer();
+    bridge().checkinitLogin();
+    warmUpFrames();
     director.replaceScene(firstScene());
 }
 
 void AppDelegate::onEnterBackground() {
-    hGameControl& game = *hGameControl::getInstance();
-    if (game.m_nGameKind >= eGameKind_MainMenu) {
-        game.cloudSavedGame(false);
+    if (control().m_nGameKind >= eGameKind_MainMenu) {
+        control().cloudSavedGame(false);
         Director::getInstance()->stopFrames();
     }
-    game.m_nBackgroundTime = engine::clock::now();
+    control().m_nBackgroundTime = engine::clock::now();
 
-    switch (game.m_nGameKind) {
+    switch (control().m_nGameKind) {
     case eGameKind_Classic:
     case eGameKind_Ball100:
     case eGameKind_Stage:
@@ -158,7 +157,7 @@ void AppDelegate::onEnterBackground() {
     case eGameKind_TodayClassic:
         return pauseTurnBasedGame();
     case eGameKind_Nonstop:
-        return game.pausePopupCallback();
+        return control().pausePopupCallback();
     case eGameKind_Multiplay:
         return abandonMatch();
     default:
@@ -168,10 +167,9 @@ void AppDelegate::onEnterBackground() {
 
 void AppDelegate::onEnterForeground() {
     Director::getInstance()->startFrames();
-    hGameControl& game = *hGameControl::getInstance();
-    if (std::abs(engine::clock::now() - game.m_nBackgroundTime) > kMaxTrustedAbsence) {
-        game.m_nTimeSkew = kUnknownTimeSkew;
-        game.checkTimeServer();
+    if (std::abs(engine::clock::now() - control().m_nBackgroundTime) > kMaxTrustedAbsence) {
+        control().m_nTimeSkew = kUnknownTimeSkew;
+        control().checkTimeServer();
     } else if (MainMenuScene* menu = runningMainMenu()) {
         menu->setChangeDate();
     }

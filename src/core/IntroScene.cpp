@@ -27,15 +27,14 @@ int ticksToWait(_gpgProcessStep step) {
     }
 }
 
-engine::Scene* firstScreen(hGameControl& game) {
-    if (game.m_nReviewCount == hGameControl::kNeverPlayed) {
-        game.m_nGameKind = eGameKind_Stage;
+engine::Scene* firstScreen() {
+    if (control().m_nReviewCount == hGameControl::kNeverPlayed) {
+        control().m_nGameKind = eGameKind_Stage;
         return KorvaneGame::createScene();
     }
-    if (!game.m_bNoAds && !game.isVipActive() && MoreManager::getInstance()->isMoreViewOk()) {
-        auto* bridge = hNetworkMessage::getInstance();
-        bridge->JniMessage(eJni_AdBannerHide);
-        if (engine::Scene* page = bridge->m_bAdsDisabled ? nullptr : MoreScene::scene())
+    if (!control().m_bNoAds && !control().isVipActive() && MoreManager::getInstance()->isMoreViewOk()) {
+        bridge().JniMessage(eJni_AdBannerHide);
+        if (engine::Scene* page = bridge().m_bAdsDisabled ? nullptr : MoreScene::scene())
             return page;
     }
     return MainMenuScene::scene(eTab_Stage);
@@ -48,29 +47,28 @@ engine::Scene* IntroScene::scene() {
 }
 
 bool IntroScene::init() {
-    hGameControl::getInstance()->m_nGameKind = eGameKind_Intro;
+    control().m_nGameKind = eGameKind_Intro;
 
     addChild(engine::LayerColor::create(kBackground));
     engine::Node* backdrop = addChild(engine::LayerColor::create(kBackground));
     ui::counterScale(backdrop);
     ui::counterScale(ui::addSprite(backdrop, "intro/intro_img_ci.png", ui::windowCentre()));
 
-    hNetworkMessage::getInstance()->JniMessage(eJni_IntroInit);
-    hNetworkMessage::getInstance()->JniMessage(eJni_AdMidHide);
+    bridge().JniMessage(eJni_IntroInit);
+    bridge().JniMessage(eJni_AdMidHide);
     schedule(&IntroScene::timer, kTickSeconds);
     return true;
 }
 
 void IntroScene::timer(float) {
-    hGameControl& game = *hGameControl::getInstance();
     // Leaving would take the popup away, and it must have no way out but the update.
-    if (game.isCompulsionUpdateLayer())
+    if (control().isCompulsionUpdateLayer())
         return;
 
-    if (game.getGPGstep() == eGpgStep_CloudLoad && !game.isviewviewLodingLayer())
-        game.viewLodingLayer(true);
-    if (++m_nTicks < ticksToWait(game.getGPGstep()))
+    if (control().getGPGstep() == eGpgStep_CloudLoad && !control().isviewviewLodingLayer())
+        control().viewLodingLayer(true);
+    if (++m_nTicks < ticksToWait(control().getGPGstep()))
         return;
     unschedule(&IntroScene::timer);
-    engine::Director::getInstance()->replaceScene(firstScreen(game));
+    engine::Director::getInstance()->replaceScene(firstScreen());
 }

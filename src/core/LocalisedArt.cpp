@@ -12,7 +12,7 @@ constexpr const char* kAnimationCodes[kLanguageCount] = {"en", "ko", "jp", "ch",
 
 int resolve(int language) {
     if (language == kCurrentLanguage)
-        return hNetworkMessage::getInstance()->m_nLanguage;
+        return bridge().m_nLanguage;
     return language >= 0 && language < kLanguageCount ? language : eLanguage_English;
 }
 

@@ -9,6 +9,8 @@ class Sprite;
 // The variants of images and animations that carry words. A missing image gives an empty sprite.
 
 constexpr int kCurrentLanguage = -1;
+// The folder of most lettered images.
+constexpr const char* kLetteredArt = "210729_featured";
 
 // "dir/N/name.webp", where N is the language; Simplified Chinese, Italian, Hindi and Turkish use the English art.
 engine::Sprite* languageWithSprite_11(const std::string& dir, const std::string& name, int language = kCurrentLanguage);

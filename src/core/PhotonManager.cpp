@@ -89,7 +89,7 @@ void PhotonManager::serviceLoop(const multiplayer::Endpoint& server) {
         tick();
 
     releaseClient();
-    hNetworkMessage::getInstance()->dropUnsentMessages();
+    bridge().dropUnsentMessages();
     m_cThreadRunning = kNoThread;
 }
 
@@ -103,7 +103,7 @@ void PhotonManager::tick() {
     if (!isServing())
         return;
     recvDataProc();
-    hNetworkMessage::getInstance()->sendPhotonMsg();
+    bridge().sendPhotonMsg();
 }
 
 void PhotonManager::advanceState() {

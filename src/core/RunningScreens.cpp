@@ -7,11 +7,16 @@
 
 MainMenuScene* runningMainMenu() {
     const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || hGameControl::getInstance()->m_nGameKind != eGameKind_MainMenu)
+    if (!scene || control().m_nGameKind != eGameKind_MainMenu)
         return nullptr;
     return scene->getChildByTag<MainMenuScene>(eTag_MainMenuLayer);
 }
 
 KorvaneGame* existingGame() {
     return KorvaneGame::isInstance() ? KorvaneGame::getInstance() : nullptr;
+}
+
+void leaveForMainMenu() {
+    engine::Director::getInstance()->replaceScene(MainMenuScene::scene(eTab_Stage));
+    KorvaneGame::destroyInstance();
 }

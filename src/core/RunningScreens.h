@@ -8,3 +8,6 @@ MainMenuScene* runningMainMenu();
 
 // Null when there is no turn-based game; never creates one.
 KorvaneGame* existingGame();
+
+// Also drops the turn-based game, if there is one.
+void leaveForMainMenu();

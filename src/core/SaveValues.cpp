@@ -134,7 +134,7 @@ std::vector<std::string_view> itemsBeforeGap(std::string_view text) {
 }
 
 int& winCount() {
-    return hNetworkMessage::getInstance()->m_pMyInfo->m_nWinCount;
+    return bridge().m_pMyInfo->m_nWinCount;
 }
 
 } // namespace
@@ -247,7 +247,7 @@ void SaveValues::readEtcFile(const Dictionary& values) {
 }
 
 void SaveValues::readOptions(const Dictionary& values) {
-    read(values, eSaveKind_SoundOption, hSound::getInstance()->m_bSoundOn);
+    read(values, eSaveKind_SoundOption, sound().m_bSoundOn);
     read(values, eSaveKind_Agree, m_game.m_bAgree);
     read(values, eSaveKind_TempBounsAddBall, m_game.m_nTempBonusBallRate);
     read(values, eSaveKind_TempBounsPixBounsBall, m_game.m_nTempBonusBallMode);

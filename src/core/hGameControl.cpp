@@ -80,11 +80,22 @@ void hGameControl::addRuby(int amount) {
     gameData_Save(eSaveKind_Ruby, m_nRuby);
 }
 
+bool hGameControl::spendRuby(int price) {
+    if (m_nRuby < price)
+        return false;
+    addRuby(-price);
+    return true;
+}
+
+void hGameControl::setReviewCount(int count) {
+    m_nReviewCount = count;
+    gameData_Save(eSaveKind_ReviewCount, count);
+}
+
 void hGameControl::checkFullAdCount_Add() {
     if (isReviewLayer())
         return;
-    m_nReviewCount = std::min(saturatedSum(m_nReviewCount, 1), review::kAdDue);
-    gameData_Save(eSaveKind_ReviewCount, m_nReviewCount);
+    setReviewCount(std::min(saturatedSum(m_nReviewCount, 1), review::kAdDue));
 }
 
 bool hGameControl::isReviewLayer() const {
@@ -108,11 +119,9 @@ bool hGameControl::isFullAd() const {
 }
 
 void hGameControl::viewFullAd() {
-    hNetworkMessage::getInstance()->JniMessage(eJni_Interstitial);
-    if (m_nGameKind == eGameKind_Stage && m_nStage < kFirstStageWithEveryAd) {
-        m_nReviewCount = review::kAdsStart;
-        gameData_Save(eSaveKind_ReviewCount, m_nReviewCount);
-    }
+    bridge().JniMessage(eJni_Interstitial);
+    if (m_nGameKind == eGameKind_Stage && m_nStage < kFirstStageWithEveryAd)
+        setReviewCount(review::kAdsStart);
 }
 
 void hGameControl::setAdjustEvent(_adJustEvent kind, int value) {
@@ -120,10 +129,9 @@ void hGameControl::setAdjustEvent(_adJustEvent kind, int value) {
         kMilestones, [=](const Milestone& candidate) { return candidate.kind == kind && candidate.value == value; });
     if (milestone == std::end(kMilestones))
         return;
-    auto* bridge = hNetworkMessage::getInstance();
-    bridge->JniMessage(eJni_Attribution, milestone->attribution);
+    bridge().JniMessage(eJni_Attribution, milestone->attribution);
     if (milestone->analytics)
-        bridge->sendFireBaseEvent(*milestone->analytics);
+        bridge().sendFireBaseEvent(*milestone->analytics);
 }
 
 void hGameControl::countAccrue(_accrueKind kind) {

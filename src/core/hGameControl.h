@@ -32,6 +32,8 @@ public:
     bool isVipActive() const { return m_nVipState == eVipState_Active || m_nVipState == eVipState_Renewed; }
     // Changes the rubies by the amount, which may be negative, and saves them.
     void addRuby(int amount);
+    // Takes the price and saves; false when the player cannot afford it.
+    bool spendRuby(int price);
 
     // ---- Maps and stage records. Stages count from 1.
 
@@ -96,6 +98,8 @@ public:
 
     // ---- The review prompt, ads and deferred actions.
 
+    // Also saves it.
+    void setReviewCount(int count);
     void checkFullAdCount_Add();
     bool isReviewLayer() const;
     bool isFullAd() const;
@@ -185,7 +189,7 @@ public:
 
     _tabKind m_nTabKind = eTab_Stage;
     int m_nSkin = 0;
-    int m_nTempBonusBallMode = kStartBonusBallMode;  // 1: the bonus balls of a multi-row descent leave with the volley
+    int m_nTempBonusBallMode = kStartBonusBallMode; // 1: the bonus balls of a multi-row descent leave with the volley
     int m_nTempBonusBallRate = kStartBonusBallRate; // percent of the ball count
     bool m_bAgree = false;
     int m_nReviewCount = kNeverPlayed;
@@ -263,3 +267,7 @@ private:
     std::unique_ptr<engine::TextTable> m_pQuestTextManager;
     bool m_bAccountSwitched = false; // and the screen may still show the previous player
 };
+
+inline hGameControl& control() {
+    return *hGameControl::getInstance();
+}

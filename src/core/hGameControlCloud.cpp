@@ -31,7 +31,7 @@ constexpr CloudSlot kCloudSlots[] = {
 
 void hGameControl::setCloudPath() {
     for (const CloudSlot& slot : kCloudSlots)
-        hNetworkMessage::getInstance()->savedGame_SaveInfo(slot.kind, slot.snapshot, m_strWritablePath + slot.file);
+        bridge().savedGame_SaveInfo(slot.kind, slot.snapshot, m_strWritablePath + slot.file);
 }
 
 // ---- Requests.
@@ -43,7 +43,7 @@ bool hGameControl::cloudSavedGame(bool toast) {
     // The stamp decides which side wins the next sync, so it must come from a clock that is right.
     if (!isClockTrusted()) {
         if (toast) {
-            hNetworkMessage::getInstance()->setToastMsg(getNationWord(eNationWord_networkError));
+            bridge().setToastMsg(getNationWord(eNationWord_networkError));
             viewLodingLayer(false);
         }
         return !toast;
@@ -55,7 +55,7 @@ bool hGameControl::cloudSavedGame(bool toast) {
         setCloudPath();
     }
     saveCloudDate(true);
-    hNetworkMessage::getInstance()->JniMessage(eJni_CloudSave);
+    bridge().JniMessage(eJni_CloudSave);
     return false;
 }
 
@@ -64,7 +64,7 @@ void hGameControl::cloudLoadGame() {
         return;
     m_bCloudBusy = true;
     m_nGpgStep = eGpgStep_CloudLoad;
-    hNetworkMessage::getInstance()->JniMessage(eJni_CloudLoad);
+    bridge().JniMessage(eJni_CloudLoad);
 }
 
 void hGameControl::downloadNewerSave() {
@@ -85,7 +85,7 @@ void hGameControl::receiveCloudResult(int result, int value2, int value3) {
     case eCloudResult_Uploaded:
         m_bCloudBusy = false;
         if (isviewviewLodingLayer())
-            hNetworkMessage::getInstance()->setToastMsg(getLocalizingName15(eNationWord_TimeCheckOk));
+            bridge().setToastMsg(getLocalizingName15(eNationWord_TimeCheckOk));
         viewLodingLayer(false);
         // An account switch during the upload could not start its download.
         if (m_bAccountSwitched)
@@ -96,7 +96,7 @@ void hGameControl::receiveCloudResult(int result, int value2, int value3) {
             m_nGpgStep = eGpgStep_Failed;
         // What the time-out would have said, had the wait gone on.
         if (isviewviewLodingLayer())
-            hNetworkMessage::getInstance()->setToastMsg(getLocalizingName15(eNationWord_TimeCheckFail));
+            bridge().setToastMsg(getLocalizingName15(eNationWord_TimeCheckFail));
         endFailedTransfer();
         break;
     case eCloudResult_ServiceFailed:

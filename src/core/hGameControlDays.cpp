@@ -14,7 +14,7 @@ namespace {
 
 // Seconds that the device clock may be off: to be trusted, and for the daily quests to be reset.
 constexpr std::int64_t kTrustedSkewLimit = 300;
-constexpr std::int64_t kQuestSkewLimit = 86400;
+constexpr std::int64_t kQuestSkewLimit = days::kSecondsPerDay;
 
 // There is no map 0; this one takes its turn.
 constexpr int kMapInPlaceOfZero = 100;

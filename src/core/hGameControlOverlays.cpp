@@ -35,7 +35,7 @@ private:
     static void changeHolders(int change) {
         s_nHolders += change;
         if (hGameControl::isInstance())
-            hGameControl::getInstance()->m_bInputLock = s_nHolders > 0;
+            control().m_bInputLock = s_nHolders > 0;
     }
 
     static inline int s_nHolders = 0;
@@ -73,22 +73,21 @@ Node* addPopup(_childTag overlay, const char* text, ui::Callback onYes) {
     Node* panel = ui::addPanel(scene, kPanelSize, centred(overlay));
     ui::shrinkToFit(ui::addText(scene, text, 32, {ui::inWindow(0.5f, 0.55f), kOverlayZ, kPopupContentTag}),
                     kPanelSize.width - 2 * kTextMargin);
-    ui::addButton(scene, "global/global_btn_yes_0.webp", 0, std::move(onYes),
-                  {ui::inWindow(0.5f, 0.42f), kOverlayZ, kPopupContentTag});
+    ui::addButton(scene, ui::kYesImage, 0, std::move(onYes), {ui::inWindow(0.5f, 0.42f), kOverlayZ, kPopupContentTag});
     return panel;
 }
 
 void restartFromIntro(MenuItem*) {
     // The intro starts a new player on this stage, which must not be the previous player's.
-    hGameControl::getInstance()->m_nStage = 1;
+    control().m_nStage = 1;
     Director::getInstance()->replaceScene(IntroScene::scene());
     removeOverlay(eTag_CloudRestart);
     KorvaneGame::destroyInstance();
 }
 
 void quitToStore(MenuItem*) {
-    hNetworkMessage::getInstance()->JniMessage(eJni_UpdateQuit);
-    hNetworkMessage::getInstance()->JniMessage(eJni_StorePage);
+    bridge().JniMessage(eJni_UpdateQuit);
+    bridge().JniMessage(eJni_StorePage);
     Director::getInstance()->end();
 }
 
@@ -106,7 +105,7 @@ void hGameControl::viewLodingLayer(bool show) {
 
 void hGameControl::destroyLodingLayer(float) {
     removeOverlay(eTag_CloudWait);
-    hNetworkMessage::getInstance()->setToastMsg(getLocalizingName15(eNationWord_TimeCheckFail));
+    bridge().setToastMsg(getLocalizingName15(eNationWord_TimeCheckFail));
     m_nGpgStep = eGpgStep_Failed;
 }
 
@@ -124,8 +123,7 @@ void hGameControl::viewCompulsionUpdateLayer() {
         return;
     Node* panel = addPopup(eTag_CompulsionUpdate, getNationWord(eNationWord_compulsionUpdate), quitToStore);
     ui::addButton(
-        panel, "global/global_btn_x.webp", 0, [](MenuItem*) { Director::getInstance()->end(); },
-        kPanelSize.at(0.94f, 1));
+        panel, ui::kCloseImage, 0, [](MenuItem*) { Director::getInstance()->end(); }, kPanelSize.at(0.94f, 1));
 }
 
 bool hGameControl::isviewviewLodingLayer() const {

@@ -47,7 +47,7 @@ void hGameControl::gameData_Save(_saveGameDataKind kind, int value, float unused
 
 void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value, float) {
     if (kind == eSaveKind_SoundOption)
-        hSound::getInstance()->m_bSoundOn = value != 0;
+        sound().m_bSoundOn = value != 0;
     else if (kind == eSaveKind_Agree)
         m_bAgree = value != 0;
     else if (kind == eSaveKind_SaveDay)
@@ -121,8 +121,7 @@ void hGameControl::etcGameData_Load() {
     if (!SaveValues::holds(*values, eSaveKind_SaveDay))
         gameData_Save(eSaveKind_SaveDay, parse::toInt(m_pSaveDay));
     if (m_nUserState == eUser_OldReviewScale && m_nReviewCount >= review::kAdsStart) {
-        m_nReviewCount = review::kAdsStart;
-        gameData_Save(eSaveKind_ReviewCount, m_nReviewCount);
+        setReviewCount(review::kAdsStart);
         m_nUserState = eUser_ReviewRescaled;
         gameData_Save(eSaveKind_UserState, m_nUserState);
     }
@@ -175,7 +174,7 @@ void hGameControl::resetGameData_Cloud() {
     m_nItemNum1 = m_nItemNum2 = kStartItems;
     m_nClassicBestScore = 0;
     m_bNonstopOpen = false;
-    hNetworkMessage::getInstance()->m_pMyInfo->m_nWinCount = 0;
+    bridge().m_pMyInfo->m_nWinCount = 0;
 
     m_nMainQuestLevel = {};
     m_arrMainQuest = {};
@@ -184,7 +183,7 @@ void hGameControl::resetGameData_Cloud() {
 }
 
 void hGameControl::resetGameData_Etc() {
-    hSound::getInstance()->m_bSoundOn = true;
+    sound().m_bSoundOn = true;
     m_bAgree = false;
     m_pUserID.clear();
     m_nReviewCount = kNeverPlayed;

@@ -183,13 +183,12 @@ void hGameControl::saveStageClearInfo(int stage, int stars, _tabKind tab) {
 void hGameControl::reportFirstClear(int stage) {
     using std::to_string;
     const auto [interstitials, rewardAds, purchases, itemsUsed] = m_arrAccrueInfo;
-    auto* bridge = hNetworkMessage::getInstance();
-    bridge->sendFireBaseEvent(eAnalytics_Stage, {to_string(stage), to_string(saturatedSum(interstitials, rewardAds)),
-                                                 to_string(purchases), to_string(itemsUsed),
-                                                 m_nContinueCount != 0 ? "1" : "0", to_string(m_nRuby)});
+    bridge().sendFireBaseEvent(eAnalytics_Stage, {to_string(stage), to_string(saturatedSum(interstitials, rewardAds)),
+                                                  to_string(purchases), to_string(itemsUsed),
+                                                  m_nContinueCount != 0 ? "1" : "0", to_string(m_nRuby)});
     if (stage == 50)
-        bridge->sendFireBaseEvent(eAnalytics_Stage50);
+        bridge().sendFireBaseEvent(eAnalytics_Stage50);
     if (stage == 100)
-        bridge->sendFireBaseEvent(eAnalytics_Stage100);
+        bridge().sendFireBaseEvent(eAnalytics_Stage100);
     setAdjustEvent(eAdjust_StageClear, stage);
 }

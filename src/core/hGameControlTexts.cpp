@@ -51,14 +51,14 @@ constexpr const char* kPremiumRubies = "300";
 const char* hGameControl::getNationWord(_nationWord id) const {
     for (const Message& message : kMessages)
         if (message.id == id)
-            return message.byLanguage[hNetworkMessage::getInstance()->m_nLanguage];
+            return message.byLanguage[bridge().m_nLanguage];
     return nullptr;
 }
 
 std::string hGameControl::getLocalizingName15(_nationWord id) {
     if (!m_pQuestTextManager)
-        m_pQuestTextManager = std::make_unique<engine::TextTable>(
-            fmt::format("220112_quest/subscription_{}.json", hNetworkMessage::getInstance()->m_nLanguage));
+        m_pQuestTextManager =
+            std::make_unique<engine::TextTable>(fmt::format("220112_quest/subscription_{}.json", bridge().m_nLanguage));
 
     std::string text = m_pQuestTextManager->get(std::to_string(id));
     for (const Placeholder& placeholder : kPlaceholders) {

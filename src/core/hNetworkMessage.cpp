@@ -57,8 +57,7 @@ bool hNetworkMessage::init() {
 }
 
 void hNetworkMessage::JniMessage(int code, int value, int value2) {
-    auto* game = hGameControl::getInstance();
-    if ((game->m_bNoAds && showsAd(code)) || (code == eJni_Interstitial && game->isVipActive()))
+    if ((control().m_bNoAds && showsAd(code)) || (code == eJni_Interstitial && control().isVipActive()))
         return;
     if (isForPeer(code))
         return queuePeerMessage({code, value, value2});
@@ -66,7 +65,7 @@ void hNetworkMessage::JniMessage(int code, int value, int value2) {
         return doMultiQuickStart();
 
     if (code == eJni_Interstitial)
-        game->countAccrue(eAccrue_Interstitials);
+        control().countAccrue(eAccrue_Interstitials);
     callJava("doJniMessage", "(III)V", {code, value, value2});
 }
 
@@ -90,12 +89,11 @@ void hNetworkMessage::moregameCall(const std::string& id) {
 }
 
 void hNetworkMessage::savedGame_SaveInfo(_savedGameKind kind, std::string name, const std::string& path) {
-    const auto* game = hGameControl::getInstance();
-    if (name != save::kCloudDateSnapshot && game->m_nDataVersion >= 2)
+    if (name != save::kCloudDateSnapshot && control().m_nDataVersion >= 2)
         name += "v2";
     // The path is never cut: a shorter one would name another file.
     callJava("doSaveGame_SaveInfo", "(ILjava/lang/String;Ljava/lang/String;)V",
-             {int{kind}, cut(name, kMaxSnapshotNameBytes), save::withAccount(path, game->m_strAccountId)});
+             {int{kind}, cut(name, kMaxSnapshotNameBytes), save::withAccount(path, control().m_strAccountId)});
 }
 
 void hNetworkMessage::setLanguage(int language) {

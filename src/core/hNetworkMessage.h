@@ -45,6 +45,9 @@ struct tInboundMessage {
     int number = 0;
 };
 
+// What the analytics call a mode; empty for the stages of either game, and outside a game.
+const char* modeWord(_gameKind kind);
+
 // The bridge to the Java side and to the opponent of a network match. Engine thread only, unless a call says otherwise.
 class hNetworkMessage : public Manager<hNetworkMessage> {
 public:
@@ -166,3 +169,7 @@ private:
     std::deque<tPeerMessage> m_listPeerMessage;
     int m_nNationResendsLeft = 0;
 };
+
+inline hNetworkMessage& bridge() {
+    return *hNetworkMessage::getInstance();
+}

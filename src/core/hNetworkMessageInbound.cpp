@@ -26,7 +26,7 @@ void closeInvitation() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene || !scene->getChildByTag(eTag_InvitePopup))
         return;
-    hNetworkMessage::getInstance()->JniMessage(eJni_AdMidHide);
+    bridge().JniMessage(eJni_AdMidHide);
     scene->removeChildByTag(eTag_InvitePopup);
 }
 
@@ -108,7 +108,6 @@ void hNetworkMessage::handle(const tInboundMessage& message) {
 void hNetworkMessage::RiceiveGooglePlayMsg(std::string_view data) {
     if (data.empty())
         return;
-    auto* game = hGameControl::getInstance();
     const bool flag = data.size() > 1 && data[1] != 0;
     switch (data[0]) {
     case 'e':
@@ -120,7 +119,7 @@ void hNetworkMessage::RiceiveGooglePlayMsg(std::string_view data) {
     case 'j':
     case 'k':
         clearMatchEvents();
-        if (game->m_nGameKind == eGameKind_Multiplay)
+        if (control().m_nGameKind == eGameKind_Multiplay)
             ReceiveMessageHandler(eMatchMsg_EnemyLeft);
         return;
     case 'm':
@@ -131,13 +130,13 @@ void hNetworkMessage::RiceiveGooglePlayMsg(std::string_view data) {
         m_bAdsDisabled = flag;
         return;
     case 'o':
-        return game->gameData_Save(eSaveKind_Agree, 1);
+        return control().gameData_Save(eSaveKind_Agree, 1);
     case 'p':
         return receiveSignIn(flag);
     case 't':
         return closeInvitation();
     case 'u':
-        if (game->m_nGameKind == eGameKind_Multiplay || game->m_nGameKind == eGameKind_MainMenu)
+        if (control().m_nGameKind == eGameKind_Multiplay || control().m_nGameKind == eGameKind_MainMenu)
             ReceiveMessageHandler(eMatchMsg_Disconnected);
         return;
     case 'y':
@@ -147,7 +146,6 @@ void hNetworkMessage::RiceiveGooglePlayMsg(std::string_view data) {
 }
 
 void hNetworkMessage::ReceiveIntMessage(char letter, int value1, int value2, int value3) {
-    auto* game = hGameControl::getInstance();
     switch (letter) {
     case 'C':
     case 'D':
@@ -156,17 +154,17 @@ void hNetworkMessage::ReceiveIntMessage(char letter, int value1, int value2, int
     case 'N':
         return ReceivePlayId();
     case 'c':
-        if (!game->m_bNoAds)
+        if (!control().m_bNoAds)
             m_bRewardAdReady = true;
         return;
     case 'd':
         return receiveRewardAd();
     case 'r':
-        return game->receiveCloudResult(value1, value2, value3);
+        return control().receiveCloudResult(value1, value2, value3);
     case 'v':
         return receiveRubyGift(value1);
     case 'w':
-        return game->addRuby(kFreeRubies);
+        return control().addRuby(kFreeRubies);
     }
 }
 
@@ -178,7 +176,7 @@ void hNetworkMessage::receiveSignIn(bool signedIn) {
         return;
     }
     m_bSignedIn = signedIn;
-    hGameControl::getInstance()->setGPGstep(signedIn ? eGpgStep_SignedIn : eGpgStep_Failed);
+    control().setGPGstep(signedIn ? eGpgStep_SignedIn : eGpgStep_Failed);
 }
 
 void hNetworkMessage::checkinitLogin() {
@@ -191,17 +189,16 @@ void hNetworkMessage::checkinitLogin() {
 }
 
 void hNetworkMessage::ReceivePlayId() {
-    auto* game = hGameControl::getInstance();
     if (m_strPlayId.empty())
-        return game->setGPGstep(eGpgStep_Failed);
+        return control().setGPGstep(eGpgStep_Failed);
 
-    if (!game->m_strAccountId.empty() && game->m_strAccountId != m_strPlayId) {
-        game->saveUserNameData(m_strPlayId, true);
-        return game->cloudLoadGame();
+    if (!control().m_strAccountId.empty() && control().m_strAccountId != m_strPlayId) {
+        control().saveUserNameData(m_strPlayId, true);
+        return control().cloudLoadGame();
     }
-    game->setGPGstep(eGpgStep_PlayerId);
-    if (game->m_strAccountId.empty())
-        game->saveUserNameData(m_strPlayId, false);
+    control().setGPGstep(eGpgStep_PlayerId);
+    if (control().m_strAccountId.empty())
+        control().saveUserNameData(m_strPlayId, false);
     JniMessage(eJni_PlayIdDone);
 }
 
@@ -210,7 +207,7 @@ void hNetworkMessage::ReceivePlayId() {
 void hNetworkMessage::receiveRubyGift(int rubies) {
     if (rubies > kNoGift) {
         setToastMsg(giftToast(m_nLanguage));
-        hGameControl::getInstance()->addRuby(rubies);
+        control().addRuby(rubies);
     } else if (MainMenuScene* menu = runningMainMenu()) {
         menu->setNoRewardLayer();
     }

@@ -33,7 +33,7 @@ bool isMatchUnderWay() {
 }
 
 void toast(_nationWord word) {
-    hNetworkMessage::getInstance()->setToastMsg(hGameControl::getInstance()->getNationWord(word));
+    bridge().setToastMsg(control().getNationWord(word));
 }
 
 MessageStack event(int id) {
@@ -232,8 +232,7 @@ void hNetworkMessage::setEnemyNation(const std::string& country) {
 
 void hNetworkMessage::sendStageSelect() {
     m_nMyStageSelect = engine::random::between(kFirstMatchMap, kLastMatchMap);
-    JniMessage(eJni_PeerStageSelect,
-               m_nMyStageSelect + peer::kBallKindFactor * hGameControl::getInstance()->m_nBallKind);
+    JniMessage(eJni_PeerStageSelect, m_nMyStageSelect + peer::kBallKindFactor * control().m_nBallKind);
 }
 
 // Numbers wait their turn and letters do not, so the opponent's start can arrive before its map.

@@ -58,6 +58,23 @@ std::string toJson(const AnalyticsEvent& event, std::vector<std::string> values)
 
 } // namespace
 
+const char* modeWord(_gameKind kind) {
+    switch (kind) {
+    case eGameKind_Classic:
+        return "classic";
+    case eGameKind_Ball100:
+        return "ball100";
+    case eGameKind_Multiplay:
+        return "multiplay";
+    case eGameKind_Today:
+        return "today";
+    case eGameKind_TodayClassic:
+        return "todayclassic";
+    default:
+        return "";
+    }
+}
+
 void hNetworkMessage::sendFireBaseEvent(_analyticsName event, const std::vector<std::string>& values) {
     if (const auto* known = std::ranges::find(kEvents, event, &AnalyticsEvent::id); known != std::end(kEvents))
         sendStringMessage(eString_Analytics, toJson(*known, values));
@@ -80,19 +97,18 @@ void hNetworkMessage::setAchievementRecode(_achieveType type, int value) {
 void hNetworkMessage::RiceiveAchievementList(std::string_view list) {
     if (list.empty())
         return;
-    auto* game = hGameControl::getInstance();
-    game->m_pAchievementArray.clear();
+    control().m_pAchievementArray.clear();
     for (const std::string_view state : parse::split(list, '|'))
-        game->m_pAchievementArray.push_back(parse::toInt(state) == 0);
+        control().m_pAchievementArray.push_back(parse::toInt(state) == 0);
 
-    const int stars = game->getTotalStar(eTab_Stage) + game->getTotalStar(eTab_Nonstop);
+    const int stars = control().getTotalStar(eTab_Stage) + control().getTotalStar(eTab_Nonstop);
     for (std::size_t index = 0; index < kAchievementStars.size(); ++index)
         if (stars > kAchievementStars[index])
             unlockAchievement(index);
 }
 
 void hNetworkMessage::unlockAchievement(std::size_t index) {
-    std::vector<bool>& unlocked = hGameControl::getInstance()->m_pAchievementArray;
+    std::vector<bool>& unlocked = control().m_pAchievementArray;
     if (index >= unlocked.size() || unlocked[index])
         return;
     JniMessage(eJni_Achievement, static_cast<int>(index));

@@ -32,23 +32,20 @@ AdReward rewardOf(_rewardAdKind kind) {
     return {kind, "mainruby", 0};
 }
 
-std::string placeWord(const hGameControl& game) {
-    const std::string outcome = game.m_bLastStageClear ? "_clear" : "_fail";
-    switch (game.m_nGameKind) {
-    case eGameKind_Classic:
-        return "classic";
-    case eGameKind_Ball100:
-        return "ball100";
+std::string placeWord() {
+    const std::string outcome = control().m_bLastStageClear ? "_clear" : "_fail";
+    switch (control().m_nGameKind) {
     case eGameKind_Stage:
         return "stage" + outcome;
     case eGameKind_Nonstop:
         return "nonstop" + outcome;
-    case eGameKind_Multiplay:
-        return "multiplay";
     case eGameKind_Today:
         return "today" + outcome;
+    case eGameKind_Classic:
+    case eGameKind_Ball100:
+    case eGameKind_Multiplay:
     case eGameKind_TodayClassic:
-        return "todayclassic";
+        return modeWord(control().m_nGameKind);
     default:
         return "mainmenu";
     }
@@ -59,43 +56,43 @@ ResultLayer* openResultLayer() {
     return board ? board->getChildByTag<ResultLayer>(eTag_ResultLayer) : nullptr;
 }
 
-void payExtraBalls(hNetworkMessage& bridge) {
+void payExtraBalls() {
     const KorvaneGame* board = existingGame();
     if (!board)
         return;
     if (auto* pause = board->getChildByTag<PauseLayer>(eTag_PauseLayer))
         pause->backKeyEventCallback();
-    bridge.scheduleOnce(&hNetworkMessage::delayNextItem2Use, kRewardDelay);
+    bridge().scheduleOnce(&hNetworkMessage::delayNextItem2Use, kRewardDelay);
 }
 
-void payContinue(hNetworkMessage& bridge, hGameControl& game) {
-    game.setQuestClear(eQuestTab_Main, eMainQuest_Continue, 1);
+void payContinue() {
+    control().setQuestClear(eQuestTab_Main, eMainQuest_Continue, 1);
     if (!existingGame()) {
         // The real-time game's offer has registered what continues it.
-        game.rewardCallbackList(0);
+        control().rewardCallbackList(0);
     } else if (openResultLayer()) {
-        bridge.scheduleOnce(&hNetworkMessage::delayContinue, kRewardDelay);
-        ++game.m_nContinueCount;
+        bridge().scheduleOnce(&hNetworkMessage::delayContinue, kRewardDelay);
+        ++control().m_nContinueCount;
     }
 }
 
 } // namespace
 
 void hNetworkMessage::receiveRewardAd() {
-    hGameControl& game = *hGameControl::getInstance();
-    game.countAccrue(eAccrue_RewardAds);
-    const std::string place = placeWord(game);
+    control().countAccrue(eAccrue_RewardAds);
+    const std::string place = placeWord();
     const AdReward reward = rewardOf(m_nRewardAdKind);
 
     if (reward.rubies > 0)
-        game.addRuby(reward.rubies);
+        control().addRuby(reward.rubies);
     else if (reward.kind == eRewardAd_BallAdd)
-        payExtraBalls(*this);
+        payExtraBalls();
     else if (reward.kind == eRewardAd_Continue)
-        payContinue(*this, game);
+        payContinue();
 
-    sendFireBaseEvent(eAnalytics_RewardAD, {place, reward.word, std::to_string(game.m_arrAccrueInfo[eAccrue_RewardAds]),
-                                            std::to_string(game.getNowPlayStage(eTab_Stage))});
+    sendFireBaseEvent(eAnalytics_RewardAD,
+                      {place, reward.word, std::to_string(control().m_arrAccrueInfo[eAccrue_RewardAds]),
+                       std::to_string(control().getNowPlayStage(eTab_Stage))});
     m_nRewardAdKind = eRewardAd_ResultRuby;
 }
 

@@ -8,12 +8,14 @@ namespace {
 
 constexpr int kEffectCount = 13;
 
-constexpr const char* kHitSound = "sound/01.wav";
 constexpr float kHitSoundGap = 0.05f;
-constexpr const char* kDamageSound = "sound/04.wav";
 constexpr float kDamageSoundGap = 0.1f;
 
 } // namespace
+
+std::string sfx::numbered(int effect) {
+    return fmt::format("sound/{:02}.wav", effect);
+}
 
 hSound::~hSound() {
     engine::audio::shutdown();
@@ -21,7 +23,7 @@ hSound::~hSound() {
 
 bool hSound::init() {
     for (int effect = 1; effect <= kEffectCount; ++effect)
-        engine::audio::preload(fmt::format("sound/{:02}.wav", effect));
+        engine::audio::preload(sfx::numbered(effect));
     return true;
 }
 
@@ -37,13 +39,13 @@ void hSound::Sounnd_StopEffect() {
 void hSound::playBlockCreshSound() {
     if (!std::exchange(m_bHitSoundReady, false))
         return;
-    Sound_Effect(kHitSound);
+    Sound_Effect(sfx::kHit);
     scheduleOnce(&hSound::checkSoundUpdata, kHitSoundGap);
 }
 
 void hSound::playDamageBlockSound() {
     if (!std::exchange(m_bDamageSoundReady, false))
         return;
-    Sound_Effect(kDamageSound);
+    Sound_Effect(sfx::kLaser);
     scheduleOnce(&hSound::checkDamageSoundUpdata, kDamageSoundGap);
 }

@@ -17,7 +17,7 @@ mapRuleInfo mapRuleInfo::create() {
 
 bool mapRuleInfo::init() {
     *this = {};
-    if (hGameControl::getInstance()->m_nGameKind == eGameKind_Stage) {
+    if (control().m_nGameKind == eGameKind_Stage) {
         m_nBallNum = kStageBalls;
         m_nDurability = kStageDurability;
     }

@@ -3,6 +3,7 @@
 #include "core/hSound.h"
 #include "engine/Random.h"
 #include "game/Board.h"
+#include "game/GameArt.h"
 #include "game/KorvaneGame.h"
 #include "ui/Ui.h"
 
@@ -87,12 +88,12 @@ KorvaneGame* Block::game() const {
 }
 
 std::string Block::frameName() const {
-    return fmt::format("game_img_block{}_{}_{}", static_cast<int>(m_nBlockKind), m_nSkin, m_nColorLevel);
+    return brickFrame(m_nBlockKind, m_nColorLevel, m_nSkin);
 }
 
 void Block::addLabel() {
     const Vec2 share = isTriangle() ? triangleLook(m_nBlockKind).label : kAnchorCentre;
-    m_pLabel = ui::addDigits(m_pSprite, kBrickDigits, m_nDurability, kAnchorCentre,
+    m_pLabel = ui::addDigits(m_pSprite, ui::kBrickDigits, m_nDurability, kAnchorCentre,
                              {ui::at(m_pSprite, share.x, share.y), kZLabel});
     m_pLabel->setOpacity(0);
 }
@@ -103,7 +104,7 @@ void Block::setDurability(int value, int damage, PhysicsSprite* ball) {
         return;
     }
     m_nDurability = damage == 0 ? value : m_nDurability - damage;
-    hSound::getInstance()->playBlockCreshSound();
+    sound().playBlockCreshSound();
     if (m_nDurability <= 0)
         breakApart();
     else
@@ -114,9 +115,9 @@ void Block::actAsItem(int weight, PhysicsSprite* ball) {
     if (isLaser()) {
         m_bUsed = true;
         game()->boomBlock(m_nCol, m_nRow, static_cast<_direction>(m_nBlockKind), weight);
-        hSound::getInstance()->playDamageBlockSound();
+        sound().playDamageBlockSound();
     } else if (ballsToWin() > 0) {
-        hSound::getInstance()->Sound_Effect("sound/02.wav");
+        sound().Sound_Effect(sfx::kBallWon);
         game()->addBall(m_nCol, m_nRow, ballsToWin());
     } else if (m_nBlockKind == eBlock_Random && ball) {
         m_bUsed = true;
@@ -129,7 +130,7 @@ void Block::breakApart() {
         game()->makeBlockPiece(this);
         game()->removeBlock(m_nCol, m_nRow);
     } else {
-        hSound::getInstance()->Sound_Effect("sound/03.wav");
+        sound().Sound_Effect(sfx::kBomb);
         game()->boomBlock_LineAll(this, m_nCol, m_nRow, m_nBlockKind);
     }
 }

@@ -26,12 +26,14 @@ constexpr float kBallSpeed = 60;
 // The colour levels of bricks run from 0 to this.
 constexpr int kStrongestColour = 10;
 
+// The 100-balls game draws its map from 0 to this.
+constexpr int kLastDrawn100BallMap = 10;
+
 // Rubies.
 constexpr int kItemPrice = 100;
 constexpr int kUndoPrice = 100;
 constexpr int kRecallPrice = 200;
 
-constexpr const char* kBrickDigits = "number/number_text_stagenum.webp";
 constexpr const char* kPointDigits = "number/number_text_blockcreshpoint.webp";
 constexpr const char* kGuideDotImage = "game/game_img_guildline_0.webp";
 

@@ -18,7 +18,7 @@ constexpr const char* kAnimations[] = {
 };
 
 constexpr const char* kImages[] = {
-    kBrickDigits,
+    ui::kBrickDigits,
     kPointDigits,
     "game/game_btn_speedup.webp",
     "game/game_img_warning_1.webp",
@@ -30,7 +30,11 @@ constexpr int kBallVariants = 5;
 } // namespace
 
 std::string skinned(std::string_view name) {
-    return fmt::format("game/{}_{}.webp", name, hGameControl::getInstance()->m_nSkin);
+    return fmt::format("game/{}_{}.webp", name, control().m_nSkin);
+}
+
+std::string brickFrame(int kind, int colour, int skin) {
+    return fmt::format("game_img_block{}_{}_{}", kind, skin, colour);
 }
 
 std::string medalImage(int rubies) {
@@ -48,9 +52,8 @@ void preloadArt() {
 }
 
 void preloadBallArt() {
-    const hGameControl* control = hGameControl::getInstance();
     for (int variant = 1; variant <= kBallVariants; ++variant)
-        engine::Texture::load(control->getBallName(control->m_nBallKind, variant));
+        engine::Texture::load(control().getBallName(control().m_nBallKind, variant));
 }
 
 } // namespace board

@@ -19,10 +19,9 @@ constexpr float kReadyDelay = 0.2f;
 
 } // namespace
 
-GameUI::GameUI() : m_nKind(hGameControl::getInstance()->m_nGameKind) {
-    hGameControl* control = hGameControl::getInstance();
-    control->checkFullAdCount_Add();
-    m_nTurnCount = control->m_nStartTurn;
+GameUI::GameUI() : m_nKind(control().m_nGameKind) {
+    control().checkFullAdCount_Add();
+    m_nTurnCount = control().m_nStartTurn;
     sendBannerCommand();
 }
 
@@ -31,7 +30,7 @@ KorvaneGame& GameUI::game() {
 }
 
 void GameUI::sendBannerCommand() const {
-    hNetworkMessage::getInstance()->JniMessage(isMatch() ? eJni_AdBannerHide : eJni_AdBannerShow);
+    bridge().JniMessage(isMatch() ? eJni_AdBannerHide : eJni_AdBannerShow);
 }
 
 bool GameUI::init() {
@@ -50,12 +49,12 @@ bool GameUI::init() {
 }
 
 void GameUI::addBackground() {
-    Sprite* background = addChild(Sprite::create("global/global_img_bg.webp"), kZBoard, kTagBackground);
+    Sprite* background = addChild(Sprite::create(ui::kBackgroundImage), kZBoard, kTagBackground);
     background->setPosition({kCentreX, background->getContentSize().height / 2});
     ui::counterScale(background);
     addChild(Sprite::create("game/game_img_board.webp"), kZBoard)->setPosition({kCentreX, kMiddleY});
 
-    const bool noAds = hGameControl::getInstance()->m_bNoAds;
+    const bool noAds = control().m_bNoAds;
     Sprite* banner = Sprite::create(noAds ? "playpass/banner_title.webp" : "global/banner_zone.webp");
     const float drop = banner->getContentSize().height * (noAds ? 0.5f : 0.18f);
     ui::add(this, banner, {{kCentreX, winSize().height - drop}, kZBoard, kTagBackground});
@@ -96,21 +95,21 @@ void GameUI::becomeReadySoon() {
 }
 
 void GameUI::gameStartAction() {
-    hSound::getInstance()->Sound_Effect("sound/10.wav");
+    sound().Sound_Effect(sfx::kStart);
     m_nBreakBlockCount = 0;
     if (!getChildByTag(kTagCurtain))
         ui::addDoubleDimmer(this, {ui::windowCentre(), kZCurtain, kTagCurtain});
 
     // A restart may come while the last one still plays.
     removeChildByTag(kTagStartAnimation);
-    const bool portuguese = hNetworkMessage::getInstance()->m_nLanguage == eLanguage_Portuguese;
+    const bool portuguese = bridge().m_nLanguage == eLanguage_Portuguese;
     ui::playOnce(this, portuguese ? "spine/start_pt_br" : "spine/start", portuguese ? "start_pt_br" : "animation",
                  {ui::windowCentre(), kZStartAnimation, kTagStartAnimation}, [this] { startCallback(); });
 }
 
 void GameUI::startCallback() {
     sendBannerCommand();
-    ui::setNumber(getChildByTag<Label>(kTagStageNumber), hGameControl::getInstance()->m_nStage);
+    ui::setNumber(getChildByTag<Label>(kTagStageNumber), control().m_nStage);
     m_bAdItemUsed = false;
     m_nAdItemTurn = canOfferFreeBalls() ? 0 : 1;
     if (m_nAdItemTurn == 0)
@@ -127,6 +126,6 @@ void GameUI::resetGameUI() {
     game().resetBlock();
     resetClassicScore();
     resetClearScore();
-    hGameControl::getInstance()->checkFullAdCount_Add();
+    control().checkFullAdCount_Add();
     disableVolleyButtons();
 }

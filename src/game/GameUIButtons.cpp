@@ -33,10 +33,6 @@ void slide(MenuItem* button, float y, std::function<void()> done = {}) {
     menu->runAction(done ? act::sequence(std::move(move), act::call(std::move(done))) : std::move(move));
 }
 
-int rubies() {
-    return hGameControl::getInstance()->m_nRuby;
-}
-
 } // namespace
 
 void GameUI::setCommonUI() {
@@ -55,14 +51,13 @@ void GameUI::setCommonUI() {
     const ui::Callback handler = ui::handler(this, &GameUI::MenuCallback);
     m_pItem1Btn = ui::button(skinned("game_btn_item1"), kButtonItem1, handler);
     m_pItem2Btn = ui::button(skinned("game_btn_item2"), kButtonItem2, handler);
-    ui::add(this, Menu::create({m_pItem1Btn, m_pItem2Btn}), {{kCentreX, m_fBottomRowY}, kZButtons})
-        ->alignItemsHorizontally(400);
+    ui::addRow(this, {m_pItem1Btn, m_pItem2Btn}, 400, {{kCentreX, m_fBottomRowY}, kZButtons});
     refreshItemNum1();
     refreshItemNum2();
 }
 
 bool GameUI::canOfferFreeBalls() const {
-    return !isMatch() && (hGameControl::getInstance()->m_bNoAds || hNetworkMessage::getInstance()->m_bRewardAdReady);
+    return !isMatch() && (control().m_bNoAds || bridge().m_bRewardAdReady);
 }
 
 void GameUI::setItemUse(bool aim, bool offer, bool enable) {
@@ -71,7 +66,7 @@ void GameUI::setItemUse(bool aim, bool offer, bool enable) {
     else if (!aim)
         showVolleySet();
     else if (m_nAdItemTurn == 0 && canOfferFreeBalls())
-        showAdOffer(!hGameControl::getInstance()->m_bNoAds && !m_bAdItemUsed);
+        showAdOffer(!control().m_bNoAds && !m_bAdItemUsed);
     else
         showAimingSet();
 }
@@ -110,7 +105,7 @@ void GameUI::showAdOffer(bool enable) {
 }
 
 void GameUI::addAdItemButton() {
-    const bool noAds = hGameControl::getInstance()->m_bNoAds;
+    const bool noAds = control().m_bNoAds;
     m_pAdItemBtn = addHudButton("190709updata/firstfire/game_btn_rewarditem0.webp",
                                 noAds ? kButtonFreeAdItem : kButtonAdItem, {633.6f, m_fBottomRowY});
 
@@ -148,13 +143,12 @@ void GameUI::btnMoveCallback(Node* /*menu*/, bool aimingSet) {
     if (aimingSet != m_bAimButtons)
         return;
     if (aimingSet) {
-        const hGameControl* control = hGameControl::getInstance();
-        m_pItem1Btn->setEnabled(!isOutOfReach(control->m_nItemNum1));
+        m_pItem1Btn->setEnabled(!isOutOfReach(control().m_nItemNum1));
         if (!game().m_pUndoInfo->m_bBallSaved)
-            ui::setAvailable(m_pItem2Btn, !isOutOfReach(control->m_nItemNum2));
+            ui::setAvailable(m_pItem2Btn, !isOutOfReach(control().m_nItemNum2));
         showAimControls(true);
     } else if (turnState() == eGameOrder_Shoot || turnState() == eGameOrder_Return) {
-        ui::setAvailable(m_pUndoBtn, rubies() >= kUndoPrice);
+        ui::setAvailable(m_pUndoBtn, control().m_nRuby >= kUndoPrice);
         ui::setAvailable(m_pRecallBtn, true);
         refreshReturnBtn();
     }
@@ -165,22 +159,22 @@ void GameUI::refreshReturnBtn() {
     if (!badge)
         return;
     const bool free = m_nFreeRecallCount > 0;
-    const bool affordable = free || rubies() >= kRecallPrice;
+    const bool affordable = free || control().m_nRuby >= kRecallPrice;
     badge->setTexture(free ? kFreeRecallBadge : kPaidRecallBadge);
     badge->setColor(affordable ? kWhite : kGrey);
     m_pRecallBtn->setEnabled(affordable);
 }
 
 bool GameUI::isOutOfReach(int held) const {
-    return isMatch() && held < 1 && rubies() < kItemPrice;
+    return isMatch() && held < 1 && control().m_nRuby < kItemPrice;
 }
 
 void GameUI::refreshItemNum1() {
-    refreshItemBadge(m_pItem1Btn, hGameControl::getInstance()->m_nItemNum1, kTagItem1Badge);
+    refreshItemBadge(m_pItem1Btn, control().m_nItemNum1, kTagItem1Badge);
 }
 
 void GameUI::refreshItemNum2() {
-    refreshItemBadge(m_pItem2Btn, hGameControl::getInstance()->m_nItemNum2, kTagItem2Badge);
+    refreshItemBadge(m_pItem2Btn, control().m_nItemNum2, kTagItem2Badge);
 }
 
 void GameUI::refreshItemBadge(MenuItem* button, int held, int tag) {
@@ -188,10 +182,10 @@ void GameUI::refreshItemBadge(MenuItem* button, int held, int tag) {
     button->removeChildrenByTag(tag);
     if (held > 0) {
         ui::addSprite(button, "game/game_img_xmark.webp", place(0.42f));
-        ui::addDigits(button, kBrickDigits, held, kAnchorLeft, place(0.55f));
+        ui::addDigits(button, ui::kBrickDigits, held, kAnchorLeft, place(0.55f));
     } else {
         ui::addSprite(button, "game/game_img_ruby.webp", place(0.3f))->setScale(0.42f);
-        ui::addDigits(button, kBrickDigits, kItemPrice, {0.3f, 0.5f}, place(0.55f))->setScale(1.2f);
+        ui::addDigits(button, ui::kBrickDigits, kItemPrice, {0.3f, 0.5f}, place(0.55f))->setScale(1.2f);
     }
     if (isOutOfReach(held))
         ui::setAvailable(button, false);
@@ -212,8 +206,7 @@ void GameUI::destroyNodeImg(Node* overlay, MenuItem* button) {
     if (!button)
         return;
     overlay->removeFromParent();
-    const hGameControl* control = hGameControl::getInstance();
     const int id = button->getUserData();
     if (id == kButtonItem1 || id == kButtonItem2)
-        ui::setAvailable(button, !isOutOfReach(id == kButtonItem1 ? control->m_nItemNum1 : control->m_nItemNum2));
+        ui::setAvailable(button, !isOutOfReach(id == kButtonItem1 ? control().m_nItemNum1 : control().m_nItemNum2));
 }

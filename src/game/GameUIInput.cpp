@@ -1,5 +1,6 @@
 #include "game/GameUI.h"
 
+#include "core/RunningScreens.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Director.h"
@@ -17,10 +18,8 @@ using namespace board;
 
 namespace {
 
-enum ShopTab { kRubyTab, kBallTab };
-
 void countItemQuest() {
-    hGameControl::getInstance()->setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
+    control().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
 }
 
 } // namespace
@@ -34,7 +33,7 @@ void GameUI::MenuCallback(Node* sender) {
 }
 
 void GameUI::press(int button) {
-    if (hGameControl::getInstance()->m_bInputLock)
+    if (control().m_bInputLock)
         return;
     ui::playClick();
     // The buttons are still up between a clear and its result, when there is nothing left to spend on.
@@ -47,7 +46,7 @@ void GameUI::press(int button) {
         break;
     case kButtonUndo:
         // A cloud download can bring fewer rubies than there were when the button came in.
-        if (hGameControl::getInstance()->m_nRuby < kUndoPrice)
+        if (control().m_nRuby < kUndoPrice)
             return ui::setAvailable(m_pUndoBtn, false);
         countItemQuest();
         game().setUndo();
@@ -55,7 +54,7 @@ void GameUI::press(int button) {
         break;
     case kButtonBallChange:
         if (m_nGameOrder == eGameOrder_Ready)
-            openShop(kBallTab);
+            openShop(shopLayer::eShopTab_Ball);
         break;
     case kButtonPause:
         pressPause();
@@ -93,19 +92,18 @@ void GameUI::openShop(int tab) {
 }
 
 void GameUI::pressAdItem(bool needsVideo) {
-    hNetworkMessage* bridge = hNetworkMessage::getInstance();
     ui::setAvailable(m_pAdItemBtn, false);
     if (!needsVideo) {
-        bridge->delayNextItem2Use();
+        bridge().delayNextItem2Use();
         return;
     }
     m_pAdItemBtn->getChildByTag(kTagAdLabel)->stopAllActions();
-    bridge->m_nRewardAdKind = eRewardAd_BallAdd;
-    bridge->JniMessage(eJni_RewardAd);
+    bridge().m_nRewardAdKind = eRewardAd_BallAdd;
+    bridge().JniMessage(eJni_RewardAd);
 }
 
 void GameUI::pressItem1() {
-    const bool paid = payForItem(m_pItem1Btn, hGameControl::getInstance()->m_nItemNum1, eSaveKind_ItemNum1);
+    const bool paid = payForItem(m_pItem1Btn, control().m_nItemNum1, eSaveKind_ItemNum1);
     refreshItemNum1();
     if (!paid)
         return;
@@ -115,7 +113,7 @@ void GameUI::pressItem1() {
 }
 
 void GameUI::pressItem2() {
-    const bool paid = payForItem(m_pItem2Btn, hGameControl::getInstance()->m_nItemNum2, eSaveKind_ItemNum2);
+    const bool paid = payForItem(m_pItem2Btn, control().m_nItemNum2, eSaveKind_ItemNum2);
     refreshItemNum2();
     if (!paid)
         return;
@@ -128,28 +126,24 @@ bool GameUI::payForItem(const MenuItem* button, int& held, _saveGameDataKind sav
     countItemQuest();
     if (button->getChildByTag(kTagCoolDown))
         return false;
-    hGameControl* control = hGameControl::getInstance();
     if (held > 0) {
-        control->gameData_Save(saveKind, --held);
+        control().gameData_Save(saveKind, --held);
         return true;
     }
-    if (control->m_nRuby >= kItemPrice) {
-        control->addRuby(-kItemPrice);
+    if (control().spendRuby(kItemPrice))
         return true;
-    }
     if (!isMatch())
-        openShop(kRubyTab);
+        openShop(shopLayer::eShopTab_Ruby);
     return false;
 }
 
 void GameUI::onKeyReleased(Key key) {
-    if (key != Key::Back || hGameControl::getInstance()->isLoadingLayer())
+    if (key != Key::Back || control().isLoadingLayer())
         return;
     if (removeChildByTag(eTag_ShopLayer) || removeChildByTag(eTag_ReviewLayer))
         return;
     if (isMatch() && getChildByTag(eTag_MatchNotice)) {
-        Director::getInstance()->replaceScene(MainMenuScene::scene(eTab_Stage));
-        KorvaneGame::destroyInstance();
+        leaveForMainMenu();
     } else if (removeChildByTag(eTag_MatchNotice)) {
         return;
     } else if (auto* result = getChildByTag<ResultLayer>(eTag_ResultLayer)) {

@@ -57,8 +57,7 @@ constexpr float kWidestEnemyName = 150;
 constexpr _whoIsKind kPlayers[] = {eWhoIs_Me, eWhoIs_Enemy};
 
 MultiPlayerInfo& player(_whoIsKind who) {
-    hNetworkMessage* bridge = hNetworkMessage::getInstance();
-    return who == eWhoIs_Me ? *bridge->m_pMyInfo : *bridge->m_pEnemyInfo;
+    return who == eWhoIs_Me ? *bridge().m_pMyInfo : *bridge().m_pEnemyInfo;
 }
 
 float panelX(_whoIsKind who, float inset) {
@@ -95,7 +94,7 @@ Action enterCard(Node* band, Sprite* card, _whoIsKind who) {
 void sendChangedScore() {
     MultiPlayerInfo& me = player(eWhoIs_Me);
     if (std::exchange(me.m_nTime, me.m_nScore) != me.m_nScore)
-        hNetworkMessage::getInstance()->JniMessage(eJni_PeerScore, me.m_nScore);
+        bridge().JniMessage(eJni_PeerScore, me.m_nScore);
 }
 
 } // namespace
@@ -109,15 +108,15 @@ void GameUI::multiMsg_Waiting() {
     const Vec2 centre = ui::windowCentre();
     ui::addDoubleDimmer(this, {centre, kZCurtain, kTagCurtain});
     ui::addSprite(this, kBandImage, {centre, kZMessage, kTagMessageBand});
-    const Label* text = ui::addText(this, hGameControl::getInstance()->getNationWord(eNationWord_enemyWaiting), 32,
-                                    {centre, kZMessage, kTagWaiting});
+    const Label* text =
+        ui::addText(this, control().getNationWord(eNationWord_enemyWaiting), 32, {centre, kZMessage, kTagWaiting});
     ui::addSpinner(this, {centre + Vec2(text->getContentSize().width / 2 + 30, 0), kZMessage, kTagWaiting});
     scheduleOnce(&GameUI::delayTimeOver, kLongestWaitSeconds);
 }
 
 void GameUI::delayTimeOver(float /*seconds*/) {
     if (m_nGameOrder != eGameOrder_End)
-        hNetworkMessage::getInstance()->JniMessage(eJni_PeerTimeOut);
+        bridge().JniMessage(eJni_PeerTimeOut);
 }
 
 void GameUI::multiMsg_MatchInfo() {
@@ -193,13 +192,12 @@ void GameUI::setMultipannelInfo(_whoIsKind who, int value) {
 }
 
 void GameUI::setPannelBall() {
-    const hGameControl* control = hGameControl::getInstance();
     removeChildrenByTag(kTagPanelBall);
     for (const _whoIsKind who : kPlayers) {
-        const int kind = who == eWhoIs_Me ? control->m_nBallKind : player(who).m_nBallKind;
-        Sprite* ball = ui::add(this, Sprite::createWithSpriteFrameName(control->getBallName(kind, 1)),
+        const int kind = who == eWhoIs_Me ? control().m_nBallKind : player(who).m_nBallKind;
+        Sprite* ball = ui::add(this, Sprite::createWithSpriteFrameName(control().getBallName(kind, 1)),
                                {{panelX(who, kBallInset), m_fTopRowY - kPanelDrop}, kZBoard, kTagPanelBall});
-        ui::add(ball, Sprite::createWithSpriteFrameName(control->getBallGlowName(kind, 0)),
+        ui::add(ball, Sprite::createWithSpriteFrameName(control().getBallGlowName(kind, 0)),
                 {ui::centreOf(ball), 1, kTagPanelGlow});
     }
 }

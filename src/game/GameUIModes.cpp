@@ -15,10 +15,6 @@ using namespace board;
 
 namespace {
 
-constexpr const char* kSmallDigits = "number/number_text_scorenum_a.webp";
-constexpr const char* kLargeDigits = "number/number_text_scorenum_b.webp";
-constexpr const char* kCaptions = "210729_featured";
-
 // Under the top row.
 constexpr float kScoreDrop = 30;
 
@@ -54,24 +50,23 @@ void GameUI::addModeUI() {
 void GameUI::setClassicUI() {
     const Vec2 trophy{172.8f, m_fTopRowY};
     ui::addSprite(this, "game/game_img_classictrophy.webp", trophy);
-    ui::addDigits(this, kSmallDigits, hGameControl::getInstance()->m_nClassicBestScore, kAnchorLeft,
+    ui::addDigits(this, ui::kSmallDigits, control().m_nClassicBestScore, kAnchorLeft,
                   {trophy + Vec2(60, 0), kZBoard, kTagBestScore});
-    ui::addDigits(this, kLargeDigits, 1, kAnchorRight, {{583.2f, m_fTopRowY}, kZBoard, kTagTurn});
+    ui::addDigits(this, ui::kLargeDigits, 1, kAnchorRight, {{583.2f, m_fTopRowY}, kZBoard, kTagTurn});
 }
 
 void GameUI::set100BallUI() {
-    ui::addDigits(this, kLargeDigits, m_nScore, kAnchorCentre, {{kCentreX, m_fTopRowY + 12}, kZBoard, kTagScore});
+    ui::addDigits(this, ui::kLargeDigits, m_nScore, kAnchorCentre, {{kCentreX, m_fTopRowY + 12}, kZBoard, kTagScore});
 }
 
 void GameUI::setStageUI() {
-    const Sprite* title =
-        ui::add(this, languageWithSprite_11_addhi(kCaptions, "ingame/stage"), {kCentreX, m_fTopRowY + 35});
-    ui::addDigits(this, kBrickDigits, hGameControl::getInstance()->m_nStage, kAnchorLeft,
+    const Sprite* title = ui::add(this, ui::lettered("ingame/stage"), {kCentreX, m_fTopRowY + 35});
+    ui::addDigits(this, ui::kBrickDigits, control().m_nStage, kAnchorLeft,
                   {title->getPosition() + ui::at(title, 0.6f, 0), kZBoard, kTagStageNumber});
     m_pStarGauge = ui::add(this, StageTimePannelLayer::create(), {{kCentreX, m_fTopRowY}, kZBoard, kTagStarGauge});
 
     const float scoreY = m_fTopRowY - kScoreDrop;
-    ui::addDigits(this, kSmallDigits, m_nScore, kAnchorCentre, {{496.8f, scoreY}, kZBoard, kTagScore});
+    ui::addDigits(this, ui::kSmallDigits, m_nScore, kAnchorCentre, {{496.8f, scoreY}, kZBoard, kTagScore});
     addRowsLeft({223.2f, scoreY}, 24);
 }
 
@@ -80,7 +75,7 @@ void GameUI::setTodayMissionUI() {
 }
 
 void GameUI::addRowsLeft(Vec2 position, float fontSize) {
-    const Sprite* caption = ui::add(this, languageWithSprite_11_addhi(kCaptions, "ingame/line_today"), position);
+    const Sprite* caption = ui::add(this, ui::lettered("ingame/line_today"), position);
     ui::add(this, ui::anchored(TextLabel::create("0", "Helvetica", fontSize), kAnchorLeft),
             {position + ui::at(caption, 0.5f, 0) + Vec2(10, 0), kZBoard, kTagRowsLeft});
 }
@@ -100,7 +95,7 @@ void GameUI::setTodayMission_ClassicUI() {
 }
 
 void GameUI::resetClassicScore() {
-    ui::setNumber(getChildByTag<Label>(kTagBestScore), hGameControl::getInstance()->m_nClassicBestScore);
+    ui::setNumber(getChildByTag<Label>(kTagBestScore), control().m_nClassicBestScore);
     ui::setNumber(getChildByTag<Label>(kTagTurn), std::max(m_nTurnCount, 0));
 }
 
@@ -111,7 +106,7 @@ void GameUI::resetClearScore() {
 }
 
 void GameUI::refreshMedalGauge() {
-    const Medal& next = nextMedal(std::max(m_nTurnCount, hGameControl::getInstance()->m_nTodayMissionBestScore));
+    const Medal& next = nextMedal(std::max(m_nTurnCount, control().m_nTodayMissionBestScore));
     m_pMedalGauge->setPercentage(100.0f * m_nTurnCount / next.turns);
     getChildByTag<Label>(kTagMedalProgress)->setString(fmt::format("{} / {}", std::max(m_nTurnCount, 1), next.turns));
 

@@ -1,5 +1,6 @@
 #include "game/KorvaneGame.h"
 
+#include "core/RunningScreens.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "core/hSound.h"
@@ -30,7 +31,6 @@ constexpr int kVelocityIterations = 5;
 constexpr int kPositionIterations = 1;
 
 constexpr int kMapStartRows = 9;
-constexpr int kLastFirst100BallMap = 10;
 constexpr float kMatchPollSeconds = 0.05f;
 
 void addFrame(Node* game) {
@@ -40,12 +40,12 @@ void addFrame(Node* game) {
     ui::addSprite(game, "game/game_img_frameup.webp", kFramePositions[0]);
 }
 
-void reportMode(const char* mode) {
-    hNetworkMessage::getInstance()->sendFireBaseEvent(eAnalytics_ModeEnter, {mode});
+void reportMode(_gameKind kind) {
+    bridge().sendFireBaseEvent(eAnalytics_ModeEnter, {modeWord(kind)});
 }
 
 void countDailyQuest(_dailyQuest quest) {
-    hGameControl::getInstance()->setQuestClear(eQuestTab_Daily, quest, 1);
+    control().setQuestClear(eQuestTab_Daily, quest, 1);
 }
 
 } // namespace
@@ -98,20 +98,19 @@ void KorvaneGame::onExit() {
     GameUI::onExit();
     resetSpeed();
     if (hSound::isInstance())
-        hSound::getInstance()->Sound_StopBg();
+        sound().Sound_StopBg();
     if (hGameControl::isInstance())
-        hGameControl::getInstance()->m_nContinueCount = 0;
+        control().m_nContinueCount = 0;
 }
 
 void KorvaneGame::initGameInfo() {
-    hGameControl* control = hGameControl::getInstance();
     for (int row = 0; row < m_nRowNum; ++row)
         for (int column = 0; column < m_nColumnNum; ++column)
             m_vCellPos[row][column] = kFirstCell + Vec2(column, row) * kCellSize;
-    m_fBallSize = control->getNowBallSize();
+    m_fBallSize = control().getNowBallSize();
 
     if (gameKind() == eGameKind_Ball100) {
-        control->m_nStage = random::between(0, kLastFirst100BallMap);
+        control().m_nStage = random::between(0, kLastDrawn100BallMap);
         m_pMapRule.setMapInfo(mapRuleInfo::createwithMapRuleInfo(100, 10, 1, 0));
     } else if (isStageLike()) {
         loadMapRule();
@@ -127,8 +126,7 @@ void KorvaneGame::initGameInfo() {
 }
 
 void KorvaneGame::loadMapRule() {
-    hGameControl* control = hGameControl::getInstance();
-    m_pMapRule.setMapInfo(control->loadStageLv(control->m_nStage, gameKind()).value_or(mapRuleInfo::create()));
+    m_pMapRule.setMapInfo(control().loadStageLv(control().m_nStage, gameKind()).value_or(mapRuleInfo::create()));
 }
 
 void KorvaneGame::resetLaunchPoint() {
@@ -157,54 +155,36 @@ void KorvaneGame::initStageSet(int rows) {
 }
 
 void KorvaneGame::stockFirstRows() {
-    hNetworkMessage* bridge = hNetworkMessage::getInstance();
-    const int stage = hGameControl::getInstance()->m_nStage;
+    const int stage = control().m_nStage;
     switch (gameKind()) {
     case eGameKind_Classic:
     case eGameKind_TodayClassic:
         getClassicInfo();
-        reportMode(modeWord());
+        reportMode(gameKind());
         countDailyQuest(eDailyQuest_PlayClassic);
         break;
     case eGameKind_Ball100:
         get100BallInfo();
-        reportMode(modeWord());
+        reportMode(gameKind());
         countDailyQuest(eDailyQuest_PlayBall100);
         break;
     case eGameKind_Stage:
         getStageInfo(stage, true);
-        bridge->sendFireBaseEvent(eAnalytics_GameEnter, {std::to_string(stage)});
+        bridge().sendFireBaseEvent(eAnalytics_GameEnter, {std::to_string(stage)});
         countDailyQuest(eDailyQuest_PlayStage);
         break;
     case eGameKind_Today:
     case eGameKind_Multiplay:
-        getStageInfo(isMatch() ? bridge->m_nMyStageSelect : stage, true);
-        reportMode(modeWord());
+        getStageInfo(isMatch() ? bridge().m_nMyStageSelect : stage, true);
+        reportMode(gameKind());
         break;
     default:
         break;
-    }
-}
-
-const char* KorvaneGame::modeWord() const {
-    switch (gameKind()) {
-    case eGameKind_Classic:
-        return "classic";
-    case eGameKind_Ball100:
-        return "ball100";
-    case eGameKind_Multiplay:
-        return "multiplay";
-    case eGameKind_Today:
-        return "today";
-    case eGameKind_TodayClassic:
-        return "todayclassic";
-    default:
-        return "";
     }
 }
 
 void KorvaneGame::update(float /*seconds*/) {
-    if (hGameControl::getInstance()->m_nGameKind == eGameKind_MainMenu || m_nGameOrder == eGameOrder_Pause)
+    if (control().m_nGameKind == eGameKind_MainMenu || m_nGameOrder == eGameOrder_Pause)
         return;
     if (m_bFreeBallsOwed && m_nGameOrder == eGameOrder_Ready)
         grantOwedBalls();
@@ -213,11 +193,10 @@ void KorvaneGame::update(float /*seconds*/) {
 }
 
 void KorvaneGame::resetBlock() {
-    hGameControl* control = hGameControl::getInstance();
-    control->m_nContinueCount = 0;
+    control().m_nContinueCount = 0;
     clearTable();
     setGameOrder(eGameOrder_Init);
-    m_nTurnCount = control->m_nStartTurn;
+    m_nTurnCount = control().m_nStartTurn;
     if (gameKind() == eGameKind_Stage)
         loadMapRule();
     resetLaunchPoint();
@@ -247,7 +226,7 @@ void KorvaneGame::clearTable() {
 }
 
 void KorvaneGame::setBallChange() {
-    m_fBallSize = hGameControl::getInstance()->getNowBallSize();
+    m_fBallSize = control().getNowBallSize();
     m_vLaunchPos.y = kLaunchY + m_fBallSize / 2;
     preloadBallArt();
 
@@ -271,6 +250,5 @@ void KorvaneGame::sceneChangeDelay1() {
 }
 
 void KorvaneGame::sceneChangeDelay2() {
-    Director::getInstance()->replaceScene(MainMenuScene::scene(eTab_Stage));
-    destroyInstance();
+    leaveForMainMenu();
 }

@@ -155,8 +155,6 @@ private:
     void initGameInfo();
     void initStageSet(int rows);
     void stockFirstRows();
-    // What the analytics call the mode; empty for a stage.
-    const char* modeWord() const;
     void loadMapRule();
     void dealGame();
     // Removes every ball and brick and cancels all that a turn has under way.
@@ -255,7 +253,7 @@ private:
     void forEachBlockIn(int firstColumn, int lastColumn, int firstRow, int lastRow, Function function);
 
     // KorvaneGameItems.cpp
-    void countItemUse(const char* sound, const char* item);
+    void countItemUse(const char* effect, const char* item);
     void reportItemUse(const char* item) const;
     void lendBalls(int count);
     void grantOwedBalls();

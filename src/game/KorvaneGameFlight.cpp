@@ -60,7 +60,7 @@ void KorvaneGame::fireVolley() {
     setGameOrder(eGameOrder_Shoot);
     destroyImg(m_pBallCountLabel);
     m_pUndoInfo->m_vLaunchPos = m_vLaunchPos;
-    hSound::getInstance()->Sounnd_StopEffect();
+    sound().Sounnd_StopEffect();
     if (!isMatch()) {
         resetSpeed();
         schedule(&KorvaneGame::speedChecker, 1);
@@ -89,8 +89,7 @@ void KorvaneGame::startBall(Ref* /*sender*/, _nVec2 next) {
     ball->getBody()->SetEnabled(true);
     ball->getBody()->SetLinearVelocity(m_vShotVelocity);
 
-    const hGameControl* control = hGameControl::getInstance();
-    ui::add(ball, Sprite::createWithSpriteFrameName(control->getBallGlowName(control->m_nBallKind, 0)),
+    ui::add(ball, Sprite::createWithSpriteFrameName(control().getBallGlowName(control().m_nBallKind, 0)),
             {ui::centreOf(ball), 0, kTagGlow});
 
     if (next.x == 1)

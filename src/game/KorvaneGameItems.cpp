@@ -31,24 +31,22 @@ Block* remake(const undoSaveGameInfo::Cell& cell) {
 
 } // namespace
 
-void KorvaneGame::countItemUse(const char* sound, const char* item) {
-    hGameControl* control = hGameControl::getInstance();
-    hSound::getInstance()->Sound_Effect(sound);
-    control->countAccrue(eAccrue_ItemsUsed);
-    control->setAdjustEvent(eAdjust_ItemUse, control->m_arrAccrueInfo[eAccrue_ItemsUsed]);
+void KorvaneGame::countItemUse(const char* effect, const char* item) {
+    sound().Sound_Effect(effect);
+    control().countAccrue(eAccrue_ItemsUsed);
+    control().setAdjustEvent(eAdjust_ItemUse, control().m_arrAccrueInfo[eAccrue_ItemsUsed]);
     reportItemUse(item);
 }
 
 void KorvaneGame::reportItemUse(const char* item) const {
-    const hGameControl* control = hGameControl::getInstance();
-    const std::string stage = gameKind() == eGameKind_Stage ? std::to_string(control->m_nStage) : "";
-    hNetworkMessage::getInstance()->sendFireBaseEvent(
-        eAnalytics_ItemUse,
-        {stage, "", modeWord(), item, std::to_string(control->m_nItemNum1), std::to_string(control->m_nItemNum2)});
+    const std::string stage = gameKind() == eGameKind_Stage ? std::to_string(control().m_nStage) : "";
+    bridge().sendFireBaseEvent(eAnalytics_ItemUse,
+                               {stage, "", modeWord(gameKind()), item, std::to_string(control().m_nItemNum1),
+                                std::to_string(control().m_nItemNum2)});
 }
 
 void KorvaneGame::useItem1() {
-    countItemUse("sound/07.wav", "thunder");
+    countItemUse(sfx::kThunder, "thunder");
     for (Block* block : breakableBlocks()) {
         // A bomb before it may have taken it.
         if (!block->getParent())
@@ -80,18 +78,18 @@ void KorvaneGame::grantOwedBalls() {
 }
 
 void KorvaneGame::lendBalls(int count) {
-    countItemUse("sound/08.wav", "balladd");
+    countItemUse(sfx::kExtraBalls, "balladd");
     ui::playOnce(this, "spine/add", "add", m_vLaunchPos);
     m_nItem2BallNum += count;
     addWaitingBalls(count);
 }
 
 void KorvaneGame::setUndo() {
-    hGameControl::getInstance()->addRuby(-kUndoPrice);
+    control().addRuby(-kUndoPrice);
     reportItemUse("back");
     removeItemCopies();
     ui::playOnce(this, "spine/undo", "undo", {kScreenCentre, kZUndoAnimation, kTagUndoAnimation});
-    hSound::getInstance()->Sound_Effect("sound/13.wav");
+    sound().Sound_Effect(sfx::kUndo);
     m_nCombo = 0;
     resetSpeed();
 
@@ -133,7 +131,7 @@ void KorvaneGame::undoNextEvent() {
 }
 
 void KorvaneGame::setContinueGame() {
-    hSound::getInstance()->Sound_Effect("sound/03.wav");
+    sound().Sound_Effect(sfx::kBomb);
     for (int row = 0; row < kRowsBlastedByContinue; ++row)
         boomBlock_LineAll(nullptr, 0, row, eBlock_RowBlast);
 

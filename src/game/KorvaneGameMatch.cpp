@@ -14,10 +14,6 @@ namespace {
 // The two clocks run out at about the same moment; this lets the opponent's last score arrive.
 constexpr float kLastScoreSeconds = 1;
 
-hNetworkMessage& bridge() {
-    return *hNetworkMessage::getInstance();
-}
-
 } // namespace
 
 void KorvaneGame::networkUpdate(float /*seconds*/) {
@@ -66,11 +62,10 @@ void KorvaneGame::startMatch() {
     // A second start during the VS card would deal onto a full board.
     if (ballCount() > 0)
         return;
-    hNetworkMessage& link = bridge();
-    const int offer = std::exchange(link.m_nEnemyStageSelect, 0);
-    link.m_pEnemyInfo->m_nBallKind = peer::ballKindOf(offer);
-    link.m_nMyStageSelect = std::max(link.m_nMyStageSelect, offer % peer::kBallKindFactor);
-    hGameControl::getInstance()->m_nStage = link.m_nMyStageSelect;
+    const int offer = std::exchange(bridge().m_nEnemyStageSelect, 0);
+    bridge().m_pEnemyInfo->m_nBallKind = peer::ballKindOf(offer);
+    bridge().m_nMyStageSelect = std::max(bridge().m_nMyStageSelect, offer % peer::kBallKindFactor);
+    control().m_nStage = bridge().m_nMyStageSelect;
     setPannelBall();
 
     loadMapRule();
@@ -108,10 +103,9 @@ void KorvaneGame::concludeMatch() {
 }
 
 void KorvaneGame::showMatchResult() {
-    hNetworkMessage& link = bridge();
-    link.applyReceivedScores();
+    bridge().applyReceivedScores();
     refreshMatchScores();
-    showResult(ResultLayer::createWithMultiMode(link.m_pMyInfo->m_nScore, link.m_pEnemyInfo->m_nScore, false));
+    showResult(ResultLayer::createWithMultiMode(bridge().m_pMyInfo->m_nScore, bridge().m_pEnemyInfo->m_nScore, false));
 }
 
 void KorvaneGame::showConnectionLost() {

@@ -83,7 +83,7 @@ void KorvaneGame::returnLentBalls() {
     const int itemBalls = std::exchange(m_nItem2BallNum, 0);
     const int bonusBalls = std::exchange(m_nBonusBallNum, 0);
     int lent = itemBalls < ballCount() ? itemBalls : 0;
-    if (hGameControl::getInstance()->m_nTempBonusBallMode == 1)
+    if (control().m_nTempBonusBallMode == 1)
         lent += bonusBalls;
     for (; lent > 0 && ballCount() > 1; --lent)
         subtractionBall();
@@ -122,11 +122,7 @@ bool KorvaneGame::payForRecall() {
         --m_nFreeRecallCount;
         return true;
     }
-    hGameControl* control = hGameControl::getInstance();
-    if (control->m_nRuby < kRecallPrice)
-        return false;
-    control->addRuby(-kRecallPrice);
-    return true;
+    return control().spendRuby(kRecallPrice);
 }
 
 void KorvaneGame::setGameEndBallCollect() {

@@ -38,24 +38,23 @@ void KorvaneGame::getClassicInfo() {
 
 void KorvaneGame::getStageInfo(int stage, bool load) {
     if (load)
-        hGameControl::getInstance()->loadMapData(stage);
+        control().loadMapData(stage);
     m_nBreakBlockCount = 0;
     m_nStageBlockTotal = queueMapCells();
     resetStageScore();
 }
 
 void KorvaneGame::get100BallInfo() {
-    hGameControl* control = hGameControl::getInstance();
-    int map = first100BallMapFrom(control->m_nStage);
+    int map = first100BallMapFrom(control().m_nStage);
     if (map == 0)
-        map = control->m_nStage = 1;
-    control->loadMapData(map);
+        map = control().m_nStage = 1;
+    control().loadMapData(map);
     queueMapCells();
     resetStageScore();
 }
 
 int KorvaneGame::queueMapCells() {
-    const std::vector<loadMapDataStack>& cells = hGameControl::getInstance()->m_pMapBlockArray;
+    const std::vector<loadMapDataStack>& cells = control().m_pMapBlockArray;
     const int count = static_cast<int>(cells.size());
     int breakable = 0;
     // From the end, as the last line of the file stands lowest.

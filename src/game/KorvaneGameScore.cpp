@@ -34,7 +34,7 @@ void KorvaneGame::removeBlock(int column, int row) {
 void KorvaneGame::scoreBlock(Block* block) {
     m_pUndoInfo->m_BlockInfo[block->m_nRow][block->m_nCol].broken = true;
     if (isMatch()) {
-        setMultipannelInfo(eWhoIs_Me, ++hNetworkMessage::getInstance()->m_pMyInfo->m_nScore);
+        setMultipannelInfo(eWhoIs_Me, ++bridge().m_pMyInfo->m_nScore);
     } else if (gameKind() == eGameKind_Stage || gameKind() == eGameKind_Ball100) {
         m_nCombo += kComboStep;
         m_nScore += m_nCombo;

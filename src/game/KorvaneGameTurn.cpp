@@ -69,7 +69,7 @@ void KorvaneGame::setDescendBlock(Ref* /*sender*/, int rows) {
     feedRow(kTopRow);
     runAfter(0.13f, [this, rows] { setDescendBlock(this, rows - 1); });
 
-    const float rate = std::clamp(hGameControl::getInstance()->m_nTempBonusBallRate, 0, kHighestBonusRate) / 100.0f;
+    const float rate = std::clamp(control().m_nTempBonusBallRate, 0, kHighestBonusRate) / 100.0f;
     const int bonus = static_cast<int>(rate * (ballCount() - m_nBonusBallNum));
     m_nBonusBallNum += bonus;
     addWaitingBalls(bonus);
@@ -104,7 +104,7 @@ void KorvaneGame::slideDown(Block* block, bool bonus) {
 void KorvaneGame::nextDownCheck(Block* block) {
     if (block->ballsToWin() == 0)
         return;
-    hSound::getInstance()->Sound_Effect("sound/02.wav");
+    sound().Sound_Effect(sfx::kBallWon);
     addBall_BottomInput(block->m_nCol, block->m_nRow, block->ballsToWin());
 }
 
@@ -167,7 +167,7 @@ void KorvaneGame::checkDangerRow() {
 }
 
 void KorvaneGame::viewWarningScreen() {
-    hSound::getInstance()->Sound_Effect("sound/06.wav");
+    sound().Sound_Effect(sfx::kWarning);
     for (const Vec2 cell : m_vCellPos[0])
         blink(ui::addSprite(this, "game/game_img_warning_1.webp", {cell, kZPieces, kTagWarning}));
 
@@ -196,10 +196,9 @@ void KorvaneGame::resultCallback(float /*seconds*/) {
     } else if (gameKind() == eGameKind_Stage) {
         showResult(ResultLayer::createWithStageMode(getNowStarNum(), eGameResult_Clear, false));
     } else if (isMatch()) {
-        hNetworkMessage* bridge = hNetworkMessage::getInstance();
         stopMulti_Timer();
         showMatchResult();
-        bridge->JniMessage(eJni_PeerScore, bridge->m_pMyInfo->m_nScore);
-        bridge->JniMessage(eJni_PeerEnd);
+        bridge().JniMessage(eJni_PeerScore, bridge().m_pMyInfo->m_nScore);
+        bridge().JniMessage(eJni_PeerEnd);
     }
 }

@@ -184,13 +184,12 @@ std::vector<Block*> KorvaneGame::breakableBlocks() const {
 }
 
 Sprite* KorvaneGame::getBallImg() const {
-    const hGameControl* control = hGameControl::getInstance();
     const int variant = std::min(ballCount() / kMaxFlyingBalls + 1, kHeaviestBallImage);
-    return Sprite::create(control->getBallName(control->m_nBallKind, variant));
+    return Sprite::create(control().getBallName(control().m_nBallKind, variant));
 }
 
 KorvaneGame::Ball* KorvaneGame::makeBall(Vec2 position) {
-    const int kind = hGameControl::getInstance()->m_nBallKind;
+    const int kind = control().m_nBallKind;
     b2BodyDef definition = bodyAt(position);
     definition.type = b2_dynamicBody;
     definition.bullet = true;

@@ -7,10 +7,6 @@
 
 namespace board {
 
-inline b2Vec2 toMetres(engine::Vec2 pixels) {
-    return {pixels.x / engine::kPixelsPerMetre, pixels.y / engine::kPixelsPerMetre};
-}
-
 // Null while the body is being destroyed.
 inline engine::PhysicsSprite* spriteOf(b2Fixture* fixture) {
     return reinterpret_cast<engine::PhysicsSprite*>(fixture->GetBody()->GetUserData().pointer);

@@ -39,7 +39,7 @@ bool guidePoint::initwithPointKind(_pointKind /*kind*/) {
 
 void guidePoint::clipToBoard(Size ball) {
     const Vec2 at = convertToWorldSpace({});
-    const bool squeezed = hGameControl::getInstance()->m_vScale.y < kSqueezedScale;
+    const bool squeezed = control().m_vScale.y < kSqueezedScale;
     const float top = kCeilingY - ball.height / 4 - (squeezed ? kSqueezedCeilingDrop : 0);
     setVisible(at.x >= kLeftEdge + ball.width / 4 && at.x <= kRightEdge - ball.width / 4 && at.y <= top);
 }

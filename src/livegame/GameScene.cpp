@@ -105,8 +105,8 @@ void GameScene::SetStage(GameMode mode, int stage, std::shared_ptr<GameSceneList
     m_nStage = stage;
     m_pListener = std::move(listener);
     m_pListener->SetGameScene(this);
-    hNetworkMessage::getInstance()->sendFireBaseEvent(eAnalytics_NonstopEnter, {GetFireBaseStageNum()});
-    hGameControl::getInstance()->setQuestClear(eQuestTab_Daily, eDailyQuest_PlayStage, 1);
+    bridge().sendFireBaseEvent(eAnalytics_NonstopEnter, {GetFireBaseStageNum()});
+    control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayStage, 1);
 
     InitObject();
     SendFireBaseEvent(fbEventName::Game_Enter, GetFireBaseStageMode(), GetFireBaseStageNum());

@@ -135,11 +135,10 @@ void GameScene::StrikeThunder() {
 }
 
 void GameScene::ReportItemUse(int item) {
-    hGameControl* control = hGameControl::getInstance();
-    hNetworkMessage::getInstance()->sendFireBaseEvent(
-        eAnalytics_ItemUse, {"", IntToString(control->m_nStage), "", kItemShows[item].usageWord,
-                             IntToString(control->m_nItemNum1), IntToString(control->m_nItemNum2)});
-    control->setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
+    bridge().sendFireBaseEvent(eAnalytics_ItemUse,
+                               {"", IntToString(control().m_nStage), "", kItemShows[item].usageWord,
+                                IntToString(control().m_nItemNum1), IntToString(control().m_nItemNum2)});
+    control().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
 
     SendFireBaseEvent(fbEventName::RubySpend, GetFireBaseItem(item), IntToString(m_pMetaInfo->m_vecItemPrice[item]),
                       "InGame");

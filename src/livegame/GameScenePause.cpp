@@ -22,8 +22,8 @@ void GameScene::OnPause() {
     Scheduler& scheduler = Director::getInstance()->getScheduler();
     append(m_vecPausedActionTargets, scheduler.pauseAllActions());
     append(m_setPausedTargets, scheduler.pauseAllTimers());
-    hGameControl::getInstance()->resume();
-    hNetworkMessage::getInstance()->resume();
+    control().resume();
+    bridge().resume();
 }
 
 void GameScene::OnResume() {

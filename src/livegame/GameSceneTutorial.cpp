@@ -54,7 +54,7 @@ void addTip(Node* panel, int tip) {
 
 void addTouchPrompt(Node* parent) {
     const auto scaleTo = [](float scale) { return act::eased(ease::inOut(2), act::scaleTo(0.5f, scale)); };
-    ui::add(parent, languageWithSprite_11("210729_featured", "touch_text"), {360, 400})
+    ui::add(parent, languageWithSprite_11(kLetteredArt, "touch_text"), {360, 400})
         ->runAction(act::forever(act::sequence(scaleTo(1.1f), scaleTo(1))));
 }
 

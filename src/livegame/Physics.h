@@ -14,10 +14,6 @@ enum Group : int16 { kGroupBall = -1, kGroupBlock = -2, kGroupBottomLine = 2, kG
 // Corners, in points.
 using Outline = std::vector<engine::Vec2>;
 
-inline b2Vec2 toMetres(engine::Vec2 points) {
-    return {points.x / engine::kPixelsPerMetre, points.y / engine::kPixelsPerMetre};
-}
-
 inline b2Vec2 velocityAt(float radians, float speed) {
     return {speed * std::cos(radians), speed * std::sin(radians)};
 }

@@ -21,9 +21,6 @@ namespace {
 // The real-time game's index of each of the application's languages.
 constexpr int kLanguages[] = {1, 0, 2, 4, 7, 14, 10, 5, 8, 3, 6, 13, 9, 11, 15, 12};
 
-constexpr int kRubyTab = 0;
-constexpr int kBallTab = 1;
-
 _gameResult resultFor(int stars) {
     return stars == 0 ? eGameResult_Fail : eGameResult_Clear;
 }
@@ -35,7 +32,7 @@ engine::Node* findPopup(const GameScene* scene, int tag) {
 
 // The game core forgets the callback once it has run, so the callback enters itself again.
 void pauseOnBackground(engine::WeakRef<GameScene> scene) {
-    hGameControl::getInstance()->m_vecPauseCallback = {[scene] {
+    control().m_vecPauseCallback = {[scene] {
         if (!scene)
             return;
         pauseOnBackground(scene);
@@ -48,75 +45,68 @@ void pauseOnBackground(engine::WeakRef<GameScene> scene) {
 } // namespace
 
 void exam_gameListener::Audio_PlayEff(int number) {
-    hSound* sound = hSound::getInstance();
     if (number == kSoundHit)
-        sound->playBlockCreshSound();
+        sound().playBlockCreshSound();
     else if (number == kSoundLaser)
-        sound->playDamageBlockSound();
+        sound().playDamageBlockSound();
     else
-        sound->Sound_Effect(fmt::format("sound/{:02}.wav", number));
+        sound().Sound_Effect(sfx::numbered(number));
 }
 
 void exam_gameListener::Jni_AdMid(bool show) {
-    hNetworkMessage::getInstance()->JniMessage(show ? eJni_AdMidShow : eJni_AdMidHide);
+    bridge().JniMessage(show ? eJni_AdMidShow : eJni_AdMidHide);
 }
 
 void exam_gameListener::Jni_ToastMessage(const std::string& text) {
-    hNetworkMessage::getInstance()->setToastMsg(text);
+    bridge().setToastMsg(text);
 }
 
 int exam_gameListener::Main_GetLanguage() {
-    const int language = hNetworkMessage::getInstance()->m_nLanguage;
+    const int language = bridge().m_nLanguage;
     return kLanguages[language >= 0 && language < std::ssize(kLanguages) ? language : eLanguage_English];
 }
 
 engine::Vec2 exam_gameListener::Main_GetScale() {
-    return hGameControl::getInstance()->m_vScale;
+    return control().m_vScale;
 }
 
 bool exam_gameListener::Main_UseGold(int price) {
-    hGameControl* control = hGameControl::getInstance();
-    if (control->m_nRuby < price)
-        return false;
-    control->addRuby(-price);
-    return true;
+    return control().spendRuby(price);
 }
 
 int exam_gameListener::Main_GetStageSize() {
-    return hGameControl::getInstance()->getMaxStage(eTab_Nonstop);
+    return control().getMaxStage(eTab_Nonstop);
 }
 
 int exam_gameListener::Main_GetStar(int stageIndex) {
-    return hGameControl::getInstance()->getStageState(stageIndex + 1, eTab_Nonstop);
+    return control().getStageState(stageIndex + 1, eTab_Nonstop);
 }
 
 int exam_gameListener::Main_GetRewardPresentScore() {
-    return hGameControl::getInstance()->m_nBonusPoint;
+    return control().m_nBonusPoint;
 }
 
 void exam_gameListener::Main_ShowInterstitialAd() {
-    const hGameControl* control = hGameControl::getInstance();
-    if (!control->m_bNoAds && !control->isVipActive())
-        hNetworkMessage::getInstance()->JniMessage(eJni_Interstitial);
+    if (!control().m_bNoAds && !control().isVipActive())
+        bridge().JniMessage(eJni_Interstitial);
 }
 
 void exam_gameListener::Game_init() {
     // The game core's events and the result popup go by this number.
-    hGameControl::getInstance()->m_nStage = m_pGameScene->GetStage();
+    control().m_nStage = m_pGameScene->GetStage();
     pauseOnBackground(m_pGameScene);
 }
 
 std::string exam_gameListener::Game_GetBallImage(int damage) {
-    const hGameControl* control = hGameControl::getInstance();
-    return control->getBallName(control->m_nBallKind, damage);
+    return control().getBallName(control().m_nBallKind, damage);
 }
 
 float exam_gameListener::Game_GetBallDoubleRaduis() {
-    return static_cast<float>(hGameControl::getInstance()->getNowBallSize());
+    return static_cast<float>(control().getNowBallSize());
 }
 
 int exam_gameListener::Game_GetBallKind() {
-    return hGameControl::getInstance()->getNonStopBall();
+    return control().getNonStopBall();
 }
 
 std::vector<std::string> exam_gameListener::Game_GetSpine_StarGuage() {
@@ -146,40 +136,40 @@ void exam_gameListener::Popup_Message_YesNo(const std::string&) {
 }
 
 void exam_gameListener::Popup_Shop() {
-    showPopup(shopLayer::createWithNonstop_Shop(kRubyTab, answer(kShopClosed)), kTagShop);
+    showPopup(shopLayer::createWithNonstop_Shop(shopLayer::eShopTab_Ruby, answer(kShopClosed)), eTag_LiveShop);
 }
 
 void exam_gameListener::Popup_Shop_Ball() {
-    showPopup(shopLayer::createWithNonstop_Shop(kBallTab, answer(kShopClosed)), kTagShop);
+    showPopup(shopLayer::createWithNonstop_Shop(shopLayer::eShopTab_Ball, answer(kShopClosed)), eTag_LiveShop);
 }
 
 // The offer looks the price up itself, in a table that matches the game's.
 void exam_gameListener::Popup_Continue(int, int count, int stars) {
-    hGameControl::getInstance()->m_nContinueCount = count;
+    control().m_nContinueCount = count;
     showPopup(ResultLayer::createWithNostop_continue(stars, resultFor(stars), answer(kContinueAccept),
                                                      answer(kContinueGiveUp)),
-              kTagResult);
+              eTag_LiveResult);
 }
 
 void exam_gameListener::Popup_Pause() {
     showPopup(PauseLayer::createWithPauseLayer(answer(kPauseHome), answer(kPauseRetry), answer(kPauseResume)),
-              kTagPause);
+              eTag_LivePause);
 }
 
 void exam_gameListener::Popup_GameResult(const std::vector<int>& values) {
-    hGameControl::getInstance()->m_nStage = values.at(kValueStage);
+    control().m_nStage = values.at(kValueStage);
     const int stars = values.at(kValueStars);
     showPopup(ResultLayer::createWithNonstopStageMode(stars, resultFor(stars), answer(kResultRetry),
                                                       answer(kResultNext), answer(kResultHome)),
-              kTagResult);
+              eTag_LiveResult);
 }
 
 void exam_gameListener::onKeyReleased_callback() {
-    if (engine::Node* shop = findPopup(m_pGameScene, kTagShop))
+    if (engine::Node* shop = findPopup(m_pGameScene, eTag_LiveShop))
         shop->removeFromParent();
-    else if (auto* result = dynamic_cast<ResultLayer*>(findPopup(m_pGameScene, kTagResult)))
+    else if (auto* result = dynamic_cast<ResultLayer*>(findPopup(m_pGameScene, eTag_LiveResult)))
         result->backKeyCallback();
-    else if (auto* pause = dynamic_cast<PauseLayer*>(findPopup(m_pGameScene, kTagPause)))
+    else if (auto* pause = dynamic_cast<PauseLayer*>(findPopup(m_pGameScene, eTag_LivePause)))
         pause->backKeyEventCallback();
 }
 

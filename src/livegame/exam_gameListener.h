@@ -11,9 +11,6 @@ class Node;
 // Joins the real-time game to this application's player data, sounds, popups and main menu.
 class exam_gameListener : public LiveGame::GameSceneListener {
 public:
-    // The popups are siblings of the game's layer, found again by these.
-    enum PopupTag { kTagPause = 10, kTagResult = 11, kTagShop = 12 };
-
     void Audio_PlayEff(int number) override;
     void Jni_FireBaseEvent(const std::string&, const LiveGame::EventParameters&) override {}
     void Jni_AdMid(bool show) override;

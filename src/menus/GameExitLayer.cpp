@@ -16,29 +16,29 @@ enum ButtonId { kYes = 10, kNo = 11, kMoreGames = 12 };
 bool GameExitLayer::init() {
     if (!Layer::init())
         return false;
-    menus::sendCommand(eJni_AdBannerHide);
-    menus::sendCommand(eJni_AdMidShow);
-    menus::sendCommand(eJni_ExitPopup);
+    bridge().JniMessage(eJni_AdBannerHide);
+    bridge().JniMessage(eJni_AdMidShow);
+    bridge().JniMessage(eJni_ExitPopup);
 
     ui::addDoubleDimmer(this);
     Node* box = ui::addPanel(this, {640, 380}, ui::inWindow(0.5f, 0.25f));
-    const std::string question = hGameControl::getInstance()->getNationWord(eNationWord_exit);
+    const std::string question = control().getNationWord(eNationWord_exit);
     ui::shrinkToFit(ui::addText(box, question, 40, ui::at(box, 0.5f, 0.68f)), 590)->setColor(menus::kMessageColour);
 
     const auto handler = ui::handler(this, &GameExitLayer::ButtonCallback);
-    MenuItem* yes = ui::button("global/global_btn_yes_0.webp", kYes, handler);
-    MenuItem* no = ui::button("global/global_btn_no_0.webp", kNo, handler);
+    MenuItem* yes = ui::button(ui::kYesImage, kYes, handler);
+    MenuItem* no = ui::button(ui::kNoImage, kNo, handler);
     const Vec2 row = ui::at(box, 0.5f, 0.27f);
     if (menus::showsOffers())
-        menus::addRow(box, {no, ui::button(menus::lettered("etc/button_more"), kMoreGames, handler), yes}, 8, row);
+        ui::addRow(box, {no, ui::button(ui::lettered("etc/button_more"), kMoreGames, handler), yes}, 8, row);
     else
-        menus::addRow(box, {no, yes}, 62, row);
+        ui::addRow(box, {no, yes}, 62, row);
     return true;
 }
 
 void GameExitLayer::onExit() {
     Layer::onExit();
-    menus::sendCommand(eJni_AdMidHide);
+    bridge().JniMessage(eJni_AdMidHide);
 }
 
 void GameExitLayer::ButtonCallback(MenuItem* sender) {
@@ -47,7 +47,7 @@ void GameExitLayer::ButtonCallback(MenuItem* sender) {
         return Director::getInstance()->end();
 
     removeFromParent();
-    menus::sendCommand(eJni_AdMidHide);
+    bridge().JniMessage(eJni_AdMidHide);
     if (sender->getUserData() == kMoreGames)
         menus::openMoreGames();
 }

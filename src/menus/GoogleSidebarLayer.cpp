@@ -26,12 +26,12 @@ bool GoogleSidebarLayer::init() {
     ui::addButton(m_pPanel, "mainmenu/mainmenu_btn_control.webp", kClose, buttonHandler(),
                   {0.1f * background.width, 0.8f * window.height});
     const auto service = [this](const char* name, ButtonId id) {
-        return ui::button(menus::lettered(name), id, buttonHandler());
+        return ui::button(ui::lettered(name), id, buttonHandler());
     };
-    menus::addColumn(m_pPanel,
-                     {service("menu/slide_multi", kMatch), service("menu/slide_achieve", kAchievements),
-                      service("menu/slide_leader", kLeaderboards)},
-                     0.1f * window.width, {m_fColumnX, 0.49f * window.height});
+    ui::addColumn(m_pPanel,
+                  {service("menu/slide_multi", kMatch), service("menu/slide_achieve", kAchievements),
+                   service("menu/slide_leader", kLeaderboards)},
+                  0.1f * window.width, {m_fColumnX, 0.49f * window.height});
 
     signChecker();
     schedule(&GoogleSidebarLayer::signChecker);
@@ -39,10 +39,10 @@ bool GoogleSidebarLayer::init() {
 }
 
 void GoogleSidebarLayer::signChecker() {
-    if (hNetworkMessage::getInstance()->m_bSignedIn)
+    if (bridge().m_bSignedIn)
         m_pPanel->removeChildByTag(kSignInTag);
     else if (!m_pPanel->getChildByTag(kSignInTag))
-        ui::addButton(m_pPanel, languageWithSprite_11("210729_featured", "menu/slide_signin"), kSignIn, buttonHandler(),
+        ui::addButton(m_pPanel, languageWithSprite_11(kLetteredArt, "menu/slide_signin"), kSignIn, buttonHandler(),
                       {{m_fColumnX, 0.12f * winSize().height}, 0, kSignInTag});
 }
 
@@ -54,11 +54,11 @@ void GoogleSidebarLayer::ButtonCallback(MenuItem* sender) {
             menu->multiCall();
         return sidebar_SlideOut();
     case kAchievements:
-        return menus::sendCommand(eJni_ShowAchievement);
+        return bridge().JniMessage(eJni_ShowAchievement);
     case kLeaderboards:
-        return menus::sendCommand(eJni_ShowLeaderBoard);
+        return bridge().JniMessage(eJni_ShowLeaderBoard);
     case kSignIn:
-        return menus::sendCommand(eJni_SignIn);
+        return bridge().JniMessage(eJni_SignIn);
     case kClose:
         return sidebar_SlideOut();
     }

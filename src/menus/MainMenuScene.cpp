@@ -30,24 +30,22 @@ constexpr float kRefreshSeconds = 0.5f;
 
 Scene* MainMenuScene::scene(_tabKind tab) {
     if (tab == eTab_Nonstop)
-        hGameControl::getInstance()->m_nTabKind = eTab_Nonstop;
+        control().m_nTabKind = eTab_Nonstop;
     return ui::sceneWith(engine::create<MainMenuScene>(), eTag_MainMenuLayer);
 }
 
 bool MainMenuScene::init() {
     if (!Layer::init())
         return false;
-    hGameControl* control = hGameControl::getInstance();
-    hNetworkMessage* bridge = hNetworkMessage::getInstance();
-    if (control->m_nGameKind == eGameKind_Multiplay)
-        bridge->doMultiPlayEnd();
-    bridge->m_bMatchFound = false;
-    menus::sendCommand(eJni_AdBannerHide);
-    bridge->analytics_ScreenName("MAINMENU");
-    control->m_nGameKind = eGameKind_MainMenu;
+    if (control().m_nGameKind == eGameKind_Multiplay)
+        bridge().doMultiPlayEnd();
+    bridge().m_bMatchFound = false;
+    bridge().JniMessage(eJni_AdBannerHide);
+    bridge().analytics_ScreenName("MAINMENU");
+    control().m_nGameKind = eGameKind_MainMenu;
     m_nCheckedDay = days::today();
 
-    ui::counterScale(ui::addSprite(this, "global/global_img_bg.webp", ui::windowCentre()));
+    ui::counterScale(ui::addSprite(this, ui::kBackgroundImage, ui::windowCentre()));
     MainMenu_UISet();
     initRubyPannel();
 
@@ -75,8 +73,7 @@ MenuItem::Callback MainMenuScene::menuHandler() {
 }
 
 void MainMenuScene::MenuCallback(MenuItem* sender) {
-    hGameControl* control = hGameControl::getInstance();
-    if (m_bBusy || control->m_bInputLock)
+    if (m_bBusy || control().m_bInputLock)
         return;
     ui::playClick();
 
@@ -90,11 +87,11 @@ void MainMenuScene::MenuCallback(MenuItem* sender) {
     case eButton_FirstMission:
     case eButton_SecondMission:
     case eButton_ThirdMission:
-        control->m_nStage = control->m_arrTodayMission[id - eButton_FirstMission].nStage;
+        control().m_nStage = control().m_arrTodayMission[id - eButton_FirstMission].nStage;
         return startMode(eGameKind_Today);
     case eButton_Multi:
         setBusy(true);
-        if (control->m_nGameKind == eGameKind_MainMenu)
+        if (control().m_nGameKind == eGameKind_MainMenu)
             multiCall();
         return;
 
@@ -125,7 +122,7 @@ void MainMenuScene::MenuCallback(MenuItem* sender) {
     case eButton_MoreGames:
         return menus::openMoreGames();
     case eButton_Share:
-        return menus::sendCommand(eJni_Share);
+        return bridge().JniMessage(eJni_Share);
     case eButton_AdRuby:
         return watchRewardAd();
     }
@@ -139,7 +136,7 @@ void MainMenuScene::startMode(_gameKind kind) {
 void MainMenuScene::setBusy(bool busy) {
     m_bBusy = busy;
     if (!busy && std::exchange(m_bTableLeftEmpty, false))
-        showStageTable(hGameControl::getInstance()->m_nTabKind);
+        showStageTable(control().m_nTabKind);
 }
 
 void MainMenuScene::openShop(int tab) {
@@ -163,7 +160,7 @@ void MainMenuScene::setNoRewardLayer_delay() {
 }
 
 void MainMenuScene::onKeyReleased(Key key) {
-    if (hGameControl::getInstance()->isLoadingLayer())
+    if (control().isLoadingLayer())
         return;
     if (m_pCancelBtn) {
         ui::playClick();
@@ -204,18 +201,17 @@ bool MainMenuScene::closeTopPopup() {
 void MainMenuScene::refreshCash() {
     checkTime();
     refreshAdRubyButton();
-    if (const int rubies = hGameControl::getInstance()->m_nRuby; rubies != m_nShownRuby)
+    if (const int rubies = control().m_nRuby; rubies != m_nShownRuby)
         showRubies(rubies);
 }
 
 void MainMenuScene::checkTime() {
-    hGameControl* control = hGameControl::getInstance();
     const std::int64_t now = clock::now();
-    if (now < control->m_nBackgroundTime) {
+    if (now < control().m_nBackgroundTime) {
         // The device clock was set back.
-        if (control->getCheckToday())
-            setTabView(control->m_nTabKind);
-        control->m_nBackgroundTime = now - 1;
+        if (control().getCheckToday())
+            setTabView(control().m_nTabKind);
+        control().m_nBackgroundTime = now - 1;
     } else if (const int today = days::of(now); std::exchange(m_nCheckedDay, today) != today) {
         // Told by the date, as no check may run in the second of midnight itself: the device may be asleep.
         setChangeDate();
@@ -224,22 +220,21 @@ void MainMenuScene::checkTime() {
 }
 
 void MainMenuScene::setChangeDate() {
-    hGameControl* control = hGameControl::getInstance();
-    if (!control->getCheckToday())
+    if (!control().getCheckToday())
         return;
-    if (control->isClockTrusted()) {
-        control->setTodayChangeDate(eCheckToday_NewDay);
+    if (control().isClockTrusted()) {
+        control().setTodayChangeDate(eCheckToday_NewDay);
         refreshQuests();
     } else {
-        control->setTodayChangeDate(eCheckToday_Lock);
+        control().setTodayChangeDate(eCheckToday_Lock);
     }
     dropTodayPanel();
-    setTabView(control->m_nTabKind);
+    setTabView(control().m_nTabKind);
 }
 
 void MainMenuScene::refreshQuests() {
     if (auto* quests = getChildByTag<questLayer>(eTag_MenuQuest))
         quests->resetSubInfo();
-    else if (!hGameControl::getInstance()->isGetQuestReward())
+    else if (!control().isGetQuestReward())
         m_pQuestBtn->removeChildrenByTag(eTag_RedDot);
 }

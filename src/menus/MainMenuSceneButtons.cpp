@@ -8,7 +8,7 @@
 #include "menus/MenuParts.h"
 #include "menus/OptionSidebarLayer.h"
 #include "menus/timeRewardLayer.h"
-#include "ui/RedDot.h"
+#include "ui/Ui.h"
 
 using namespace engine;
 
@@ -42,7 +42,7 @@ void showPurchasePending(MenuItem* button) {
 void MainMenuScene::MainMenu_UISet() {
     addTopBar();
     addChild(timeRewardLayer::createwithMainReward(), kTimeRewardZ, eTag_MenuTimeReward);
-    if (!hGameControl::getInstance()->m_bNoAds)
+    if (!control().m_bNoAds)
         addVipButton();
     addModeRow();
     m_pGoogleSidebar = addChild(engine::create<GoogleSidebarLayer>(), kSidebarZ);
@@ -60,7 +60,7 @@ void MainMenuScene::addTopBar() {
         return y;
     };
 
-    const float titleY = stack(menus::lettered("menu_title"));
+    const float titleY = stack(ui::lettered("menu_title"));
     ui::addButton(this, "mainmenu/mainmenu_btn_power.webp", eButton_Power, menuHandler(),
                   {0.92f * window.width, titleY});
 
@@ -75,55 +75,52 @@ void MainMenuScene::addTopBar() {
 void MainMenuScene::addTopRightRow(float y) {
     const auto button = [this](auto image, ButtonId id) { return ui::button(image, id, menuHandler()); };
     m_pQuestBtn = button("220112_quest/main_bt_quest.webp", eButton_Quest);
-    if (hGameControl::getInstance()->isGetQuestReward())
+    if (control().isGetQuestReward())
         ui::addRedDot(m_pQuestBtn, {ui::at(m_pQuestBtn, 0.75f, 0.75f), 0, eTag_RedDot});
 
     std::vector<MenuItem*> row{m_pQuestBtn};
     float gap = 65;
-    if (!hNetworkMessage::getInstance()->m_bAdsDisabled) {
+    if (!bridge().m_bAdsDisabled) {
         row.push_back(button("mainmenu/mainmanu_btn_share.webp", eButton_Share));
         gap = 24;
     }
     if (menus::showsOffers()) {
-        row.push_back(button(menus::lettered("menu/menu_more"), eButton_MoreGames));
+        row.push_back(button(ui::lettered("menu/menu_more"), eButton_MoreGames));
         gap = 16;
     }
     row.push_back(button("mainmenu/mainmenu_btn_option.webp", eButton_Option));
-    menus::addRow(this, row, gap, {0.77f * winSize().width, y});
+    ui::addRow(this, row, gap, {0.77f * winSize().width, y});
 }
 
 void MainMenuScene::addAdRubyButton(float y) {
     m_pAdRubyBtn =
-        ui::addButton(this, menus::lettered(kAdRubyImage), eButton_AdRuby, menuHandler(), {0.33f * winSize().width, y});
+        ui::addButton(this, ui::lettered(kAdRubyImage), eButton_AdRuby, menuHandler(), {0.33f * winSize().width, y});
     ui::greyOut(m_pAdRubyBtn->getSelectedImage());
-    if (!hNetworkMessage::getInstance()->m_bRewardAdReady)
+    if (!bridge().m_bRewardAdReady)
         switchOff(m_pAdRubyBtn);
 }
 
 void MainMenuScene::watchRewardAd() {
-    menus::sendCommand(eJni_RewardAd);
+    bridge().JniMessage(eJni_RewardAd);
     switchOff(m_pAdRubyBtn);
-    hNetworkMessage* bridge = hNetworkMessage::getInstance();
-    bridge->m_bRewardAdReady = false;
-    bridge->m_nRewardAdKind = eRewardAd_MainRuby;
+    bridge().m_bRewardAdReady = false;
+    bridge().m_nRewardAdKind = eRewardAd_MainRuby;
 }
 
 void MainMenuScene::refreshAdRubyButton() {
-    const hNetworkMessage* bridge = hNetworkMessage::getInstance();
-    if (!m_pAdRubyBtn || m_pAdRubyBtn->isEnabled() || bridge->m_bAdsDisabled || !bridge->m_bRewardAdReady)
+    if (!m_pAdRubyBtn || m_pAdRubyBtn->isEnabled() || bridge().m_bAdsDisabled || !bridge().m_bRewardAdReady)
         return;
-    Sprite* image = languageWithSprite_11("210729_featured", kAdRubyImage);
+    Sprite* image = languageWithSprite_11(kLetteredArt, kAdRubyImage);
     m_pAdRubyBtn->setNormalImage(image);
     m_pAdRubyBtn->setSelectedImage(Sprite::createWithTexture(image->getTexture()));
     m_pAdRubyBtn->setEnabled(true);
 }
 
 void MainMenuScene::addVipButton() {
-    const hGameControl* control = hGameControl::getInstance();
-    if (control->isVipActive()) {
+    if (control().isVipActive()) {
         m_pVipBtn = MenuItem::create(Sprite::create("211206_subscribe/main_vip.webp"));
         m_pVipBtn->setEnabled(false);
-    } else if (control->m_nVipState == eVipState_None && control->m_bVipOfferFlag) {
+    } else if (control().m_nVipState == eVipState_None && control().m_bVipOfferFlag) {
         m_pVipBtn = ui::button(kVipOfferImage, eButton_VipPending, menuHandler());
         showPurchasePending(m_pVipBtn);
     } else {
@@ -139,16 +136,16 @@ void MainMenuScene::addModeRow() {
     ui::add(this, bar, centre);
 
     const auto mode = [this](const char* name, ButtonId id) {
-        return ui::button(menus::lettered(name), id, menuHandler());
+        return ui::button(ui::lettered(name), id, menuHandler());
     };
     MenuItem* balls = mode("menu/mode_ball", eButton_BallShop);
     for (Node* image : {balls->getNormalImage(), balls->getSelectedImage()})
         ui::addSprite(image, "mainmenu/mainmenu_img_sale.webp", ui::at(image, 0.2f, 0.8f));
     m_pMultiBtn = mode("menu/mode_multi", eButton_Multi);
-    menus::addRow(this,
-                  {mode("menu/mode_shop", eButton_Shop), balls, mode("menu/mode_classic", eButton_Classic), m_pMultiBtn,
-                   mode("menu/mode_100", eButton_Ball100)},
-                  47, centre - Vec2{0, 5});
+    ui::addRow(this,
+               {mode("menu/mode_shop", eButton_Shop), balls, mode("menu/mode_classic", eButton_Classic), m_pMultiBtn,
+                mode("menu/mode_100", eButton_Ball100)},
+               47, centre - Vec2{0, 5});
 }
 
 void MainMenuScene::initRubyPannel() {
@@ -158,7 +155,7 @@ void MainMenuScene::initRubyPannel() {
     ui::addButton(panel, image, eButton_Shop, menuHandler(), {ui::centreOf(panel), 1});
     m_pRubyLabel = ui::addText(panel, "", 28, {ui::centreOf(panel) + Vec2{55, 0}, 2, eTag_MenuRubyLabel});
     m_pRubyLabel->setAnchorPoint(kAnchorRight);
-    showRubies(hGameControl::getInstance()->m_nRuby);
+    showRubies(control().m_nRuby);
 }
 
 void MainMenuScene::showRubies(int rubies) {

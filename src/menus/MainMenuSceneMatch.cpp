@@ -19,10 +19,9 @@ ui::Place onWaitingPopup(Vec2 position) {
 } // namespace
 
 void MainMenuScene::multiCall() {
-    hNetworkMessage* bridge = hNetworkMessage::getInstance();
-    bridge->m_pMessageStackArray.clear();
-    menus::sendCommand(eJni_MultiQuickStart);
-    bridge->m_bMatchFound = false;
+    bridge().m_pMessageStackArray.clear();
+    bridge().JniMessage(eJni_MultiQuickStart);
+    bridge().m_bMatchFound = false;
     setMultiWait(true);
 }
 
@@ -34,7 +33,7 @@ void MainMenuScene::setMultiWait(bool waiting) {
 
     const Vec2 centre = ui::windowCentre();
     ui::addDoubleDimmer(this, onWaitingPopup(centre));
-    const std::string text = hGameControl::getInstance()->getNationWord(eNationWord_enemyWaiting);
+    const std::string text = control().getNationWord(eNationWord_enemyWaiting);
     Node* label = ui::shrinkToFit(ui::addText(this, text, 32, onWaitingPopup(centre)), 560);
     ui::addSpinner(this, onWaitingPopup(centre + Vec2{ui::centreOf(label).x + 30, 0}));
 
@@ -52,9 +51,8 @@ void MainMenuScene::matchingCancle_Btn(float) {
 void MainMenuScene::matchingCancle() {
     setBusy(false);
     setMultiWait(false);
-    hNetworkMessage* bridge = hNetworkMessage::getInstance();
-    bridge->m_bMatchFound = false;
-    bridge->doMultiPlayEnd();
+    bridge().m_bMatchFound = false;
+    bridge().doMultiPlayEnd();
 }
 
 void MainMenuScene::matchingCancle_Callback(MenuItem*) {
@@ -69,19 +67,18 @@ void MainMenuScene::enableMultiBtn() {
 }
 
 void MainMenuScene::JniMegCheckFun() {
-    hNetworkMessage* bridge = hNetworkMessage::getInstance();
     // Without the popup the news is about a search that was cancelled. With it, the events belong to the match from
     // here on: the game must learn of a disconnect, or it would wait for the opponent for ever.
-    if (bridge->m_bMatchFound && m_pCancelBtn) {
-        if (!hGameControl::getInstance()->m_bInputLock) {
-            bridge->m_bMatchFound = false;
+    if (bridge().m_bMatchFound && m_pCancelBtn) {
+        if (!control().m_bInputLock) {
+            bridge().m_bMatchFound = false;
             startMode(eGameKind_Multiplay);
             unschedule(&MainMenuScene::JniMegCheckFun);
         }
         return;
     }
 
-    auto& events = bridge->m_pMessageStackArray;
+    auto& events = bridge().m_pMessageStackArray;
     if (!events.empty() && events.front().m_nMsgId == eMatchMsg_Disconnected) {
         events.pop_front();
         setBusy(false);

@@ -45,15 +45,14 @@ std::string tabImage(std::string_view name) {
 }
 
 bool isTabOpen(_tabKind tab) {
-    hGameControl* control = hGameControl::getInstance();
-    if (tab == eTab_Stage || control->m_bTodayTabUnlocked)
+    if (tab == eTab_Stage || control().m_bTodayTabUnlocked)
         return true;
-    const int nonstopStage = control->m_bNonstopOpen ? kNonstopOpensEarlyAt : kNonstopOpensAt;
-    return control->getStageState(tab == eTab_Nonstop ? nonstopStage : kTodayOpensAt, eTab_Stage) != -1;
+    const int nonstopStage = control().m_bNonstopOpen ? kNonstopOpensEarlyAt : kNonstopOpensAt;
+    return control().getStageState(tab == eTab_Nonstop ? nonstopStage : kTodayOpensAt, eTab_Stage) != -1;
 }
 
 bool hasMissionsLeft() {
-    return !hGameControl::getInstance()->isMissionClear(-1);
+    return !control().isMissionClear(-1);
 }
 
 _tabKind tabOf(const TableView* table) {
@@ -62,12 +61,12 @@ _tabKind tabOf(const TableView* table) {
 
 // Only full rows are shown.
 int rowCount(_tabKind tab) {
-    return hGameControl::getInstance()->getMaxStage(tab) / kCardsPerRow;
+    return control().getMaxStage(tab) / kCardsPerRow;
 }
 
 // Puts the row of the next stage to play a row and a half above the table's bottom.
 float offsetOfNextStage(_tabKind tab) {
-    const int row = std::min((hGameControl::getInstance()->getNowPlayStage(tab) - 1) / kCardsPerRow, rowCount(tab));
+    const int row = std::min((control().getNowPlayStage(tab) - 1) / kCardsPerRow, rowCount(tab));
     return std::min((row - 1.5f) * -kRowSize.height, 0.0f);
 }
 
@@ -103,16 +102,16 @@ void MainMenuScene::initTabView() {
     ui::addSprite(this, tabImage("frame_bottom"), ui::inWindow(0.5f, 0.136f));
     for (const float shareX : {0.037f, 1 - 0.037f})
         ui::addSprite(this, tabImage("frame_side"), ui::inWindow(shareX, 0.351f));
-    setTabView(hGameControl::getInstance()->m_nTabKind);
+    setTabView(control().m_nTabKind);
 }
 
 void MainMenuScene::selectTab(_tabKind tab) {
     setTabView(tab);
-    hGameControl::getInstance()->gameData_Save(eSaveKind_TabKind, tab, 0);
+    control().gameData_Save(eSaveKind_TabKind, tab);
 }
 
 void MainMenuScene::setTabView(_tabKind tab) {
-    hGameControl::getInstance()->m_nTabKind = tab;
+    control().m_nTabKind = tab;
     // The day can change in the moment before init_Delay, which then draws the tab.
     if (!m_pStageTable)
         return;
@@ -159,7 +158,7 @@ void MainMenuScene::addStageHeader(Node* header, _tabKind tab) {
 
     const Vec2 count = ui::at(header, shareX, 0.2f);
     ui::addSprite(header, "LiveRes/mainmenu/main_star.webp", count - Vec2{30, 0});
-    const std::string stars = std::to_string(hGameControl::getInstance()->getTotalStar(tab));
+    const std::string stars = std::to_string(control().getTotalStar(tab));
     ui::addText(header, stars, 28, {count, 0, kStarLabelTag})->setAnchorPoint(kAnchorLeft);
 }
 

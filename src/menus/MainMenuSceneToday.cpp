@@ -1,8 +1,11 @@
 #include "menus/MainMenuScene.h"
 
+#include "core/Days.h"
 #include "core/hGameControl.h"
 #include "engine/Clock.h"
 #include "game/BlockKind.h"
+#include "game/Board.h"
+#include "game/GameArt.h"
 #include "game/Medals.h"
 #include "menus/MenuParts.h"
 
@@ -13,8 +16,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr int kSecondsPerDay = 24 * 60 * 60;
 
 constexpr int kPreviewColumns = 9;
 constexpr int kPreviewCells = 81;
@@ -30,7 +31,7 @@ constexpr int kMedalsShown = 3;
 
 int secondsUntilMidnight() {
     const std::tm time = clock::localTime(clock::now());
-    return kSecondsPerDay - ((time.tm_hour * 60 + time.tm_min) * 60 + time.tm_sec);
+    return days::kSecondsPerDay - ((time.tm_hour * 60 + time.tm_min) * 60 + time.tm_sec);
 }
 
 std::string classicImage(const std::string& suffix) {
@@ -41,7 +42,7 @@ void addMedal(Node* gauge, const board::Medal& medal, float share) {
     const Vec2 mark = ui::at(gauge, share, 0.5f);
     ui::addText(gauge, std::to_string(medal.turns), 18, mark + Vec2{0, 25});
     ui::addSprite(gauge, classicImage("_gage_line"), mark);
-    ui::addSprite(gauge, classicImage(fmt::format("_get{}", medal.rubies)), mark - Vec2{0, 30});
+    ui::addSprite(gauge, board::medalImage(medal.rubies), mark - Vec2{0, 30});
 }
 
 void addPlayBadge(Node* card) {
@@ -85,14 +86,13 @@ Sprite* previewBrick(int kind) {
                          (kind >= eBlock_LaserRow && kind <= eBlock_Item27 && kind != eBlock_Fixed);
     if (!coloured && !special)
         return nullptr;
-    return Sprite::createWithSpriteFrameName(fmt::format("game_img_block{}_0_{}", kind, coloured ? 10 : 0));
+    return Sprite::createWithSpriteFrameName(board::brickFrame(kind, coloured ? board::kStrongestColour : 0));
 }
 
 // The end of the map, which is what the player meets first.
 void addMapPreview(Node* card, int map, bool cleared) {
-    hGameControl* control = hGameControl::getInstance();
-    control->loadMapData(map, eGameKind_Today);
-    const auto& cells = control->m_pMapBlockArray;
+    control().loadMapData(map, eGameKind_Today);
+    const auto& cells = control().m_pMapBlockArray;
     const int count = std::ssize(cells);
     const Vec2 pitch = ui::imageSize(kOpenCard).at(0.085f, 0.05f);
 
@@ -113,8 +113,7 @@ void addMapPreview(Node* card, int map, bool cleared) {
 } // namespace
 
 void MainMenuScene::showTodayPanel() {
-    hGameControl* control = hGameControl::getInstance();
-    if (control->getCheckToday())
+    if (control().getCheckToday())
         dropTodayPanel();
     if (m_pTodayPanel)
         return m_pTodayPanel->setVisible(true);
@@ -124,10 +123,10 @@ void MainMenuScene::showTodayPanel() {
         const Vec2 position = ui::at(m_pTodayPanel, 0.2f + 0.3f * i, 0.43f);
         MenuItem* card = ui::addItem(m_pTodayPanel, createMissionItem(i, position), position);
         menus::addCaption(card, "mission", {ui::at(card, 0.5f, 0.92f), kPreviewZ});
-        addMapPreview(card, control->m_arrTodayMission[i].nStage, control->isMissionClear(i));
+        addMapPreview(card, control().m_arrTodayMission[i].nStage, control().isMissionClear(i));
     }
     addTodayClassic();
-    control->m_bTodayMissionNew = false;
+    control().m_bTodayMissionNew = false;
 }
 
 void MainMenuScene::dropTodayPanel() {
@@ -136,10 +135,9 @@ void MainMenuScene::dropTodayPanel() {
 }
 
 MenuItem* MainMenuScene::createMissionItem(int mission, Vec2 position) {
-    hGameControl* control = hGameControl::getInstance();
-    if (control->isMissionClear(mission))
-        return createClearedCard(control->m_arrTodayMission[mission]);
-    if (control->m_bTodayMissionNew)
+    if (control().isMissionClear(mission))
+        return createClearedCard(control().m_arrTodayMission[mission]);
+    if (control().m_bTodayMissionNew)
         return createMissionReveal(mission, position);
 
     MenuItem* card = ui::button(kOpenCard, eButton_FirstMission + mission, menuHandler());
@@ -181,7 +179,7 @@ void MainMenuScene::addTodayClassic() {
 }
 
 Node* MainMenuScene::setProgressiveMission() {
-    const int best = hGameControl::getInstance()->m_nTodayMissionBestScore;
+    const int best = control().m_nTodayMissionBestScore;
     // The gauge ends at the next medal to win, and starts where the medal before those shown was won.
     const board::Medal* last = std::max(&board::nextMedal(best), &board::kMedals[kMedalsShown - 1]);
     const std::span shown(last + 1 - kMedalsShown, kMedalsShown);

@@ -9,23 +9,14 @@ namespace menus {
 constexpr engine::Color3 kMessageColour{255, 255, 200};
 constexpr const char* kBottomBarImage = "mainmenu/mainmenu_img_bottombg.webp";
 
-// An image of the menu's lettered set, in the player's language.
-engine::Sprite* lettered(const std::string& name);
 // The words for a picture that all languages share.
 engine::Sprite* addCaption(engine::Node* parent, const std::string& name, const ui::Place& place);
 // The wheel that turns on a button while its answer is awaited.
 void addWaitWheel(engine::Node* button, float scale, const ui::Place& place);
-// Hands a command without a value to the Java side.
-void sendCommand(int code);
 // Whether the player is offered rewarded ads and other games.
 bool showsOffers();
 // Opens our own page when it is ready, else asks the Java side for its own.
 void openMoreGames();
 void startTurnBasedGame(_gameKind kind);
-
-engine::Menu* addRow(engine::Node* parent, const std::vector<engine::MenuItem*>& items, float gap,
-                     const ui::Place& place);
-engine::Menu* addColumn(engine::Node* parent, const std::vector<engine::MenuItem*>& items, float gap,
-                        const ui::Place& place);
 
 } // namespace menus

@@ -27,12 +27,12 @@ enum ButtonId {
 };
 
 Sprite* soundImage(bool on) {
-    return menus::lettered(on ? "menu/slide_soundon" : "menu/slide_soundoff");
+    return ui::lettered(on ? "menu/slide_soundon" : "menu/slide_soundoff");
 }
 
 void clickAndSend(int command) {
     ui::playClick();
-    menus::sendCommand(command);
+    bridge().JniMessage(command);
 }
 
 } // namespace
@@ -43,36 +43,34 @@ bool OptionSidebarLayer::init() {
     buildPanel(Edge::Right, kClose);
     ui::addButton(m_pPanel, "mainmenu/mainmenu_btn_option.webp", kClose, buttonHandler(), ui::inWindow(0.9f, 0.83f));
     addButtonColumn();
-    ui::addText(m_pPanel, "Ver " + hNetworkMessage::getInstance()->m_strVersion, 26, {390, 30});
+    ui::addText(m_pPanel, "Ver " + bridge().m_strVersion, 26, {390, 30});
     return true;
 }
 
 void OptionSidebarLayer::addButtonColumn() {
-    const hGameControl* control = hGameControl::getInstance();
-    const hNetworkMessage* bridge = hNetworkMessage::getInstance();
     const auto button = [this](auto image, ButtonId id) { return ui::button(image, id, buttonHandler()); };
 
-    const bool soundOn = hSound::getInstance()->m_bSoundOn;
+    const bool soundOn = sound().m_bSoundOn;
     m_pSoundItem = button(soundImage(soundOn), soundOn ? kSoundIsOn : kSoundIsOff);
-    MenuItem* playerId = button(menus::lettered("menu/slide_reward"), kPlayerId);
-    ui::addText(playerId, control->m_pUserID, 26, {197, 25});
+    MenuItem* playerId = button(ui::lettered("menu/slide_reward"), kPlayerId);
+    ui::addText(playerId, control().m_pUserID, 26, {197, 25});
     m_pCloudItem = button(languageWithSprite_11_addhi("gpg_img", "save"), kCloudSave);
     refreshCloudItem();
 
     const bool offersPrivacy = GdprManager::getInstance()->getGdprCheckOn();
-    std::vector<MenuItem*> items{m_pSoundItem, playerId, button(menus::lettered("menu/slide_review"), kReview)};
-    if (bridge->m_nLanguage != eLanguage_Japanese)
-        items.push_back(button(menus::lettered("menu/slide_help"), kHelp));
-    if (!bridge->m_bAdsDisabled)
-        items.push_back(button(menus::lettered("menu/slide_share"), kShare));
+    std::vector<MenuItem*> items{m_pSoundItem, playerId, button(ui::lettered("menu/slide_review"), kReview)};
+    if (bridge().m_nLanguage != eLanguage_Japanese)
+        items.push_back(button(ui::lettered("menu/slide_help"), kHelp));
+    if (!bridge().m_bAdsDisabled)
+        items.push_back(button(ui::lettered("menu/slide_share"), kShare));
     items.push_back(m_pCloudItem);
-    if (!control->m_bNoAds)
+    if (!control().m_bNoAds)
         items.push_back(button(languageWithSprite_16("googleplaysub/subscriptions"), kSubscription));
     if (offersPrivacy)
         items.push_back(button("mainmenu/option_btn_gdpr.webp", kPrivacy));
 
-    const float gapShare = offersPrivacy || bridge->m_bAdsDisabled ? 0.025f : 0.05f;
-    menus::addColumn(m_pPanel, items, gapShare * winSize().width, ui::inWindow(0.65f, 0.41f));
+    const float gapShare = offersPrivacy || bridge().m_bAdsDisabled ? 0.025f : 0.05f;
+    ui::addColumn(m_pPanel, items, gapShare * winSize().width, ui::inWindow(0.65f, 0.41f));
 }
 
 void OptionSidebarLayer::sidebar_SlideIn() {
@@ -81,8 +79,7 @@ void OptionSidebarLayer::sidebar_SlideIn() {
 }
 
 void OptionSidebarLayer::refreshCloudItem() {
-    ui::setAvailable(m_pCloudItem,
-                     hNetworkMessage::getInstance()->m_bSignedIn && !hGameControl::getInstance()->m_bCloudBusy);
+    ui::setAvailable(m_pCloudItem, bridge().m_bSignedIn && !control().m_bCloudBusy);
 }
 
 void OptionSidebarLayer::ButtonCallback(MenuItem* sender) {
@@ -93,8 +90,7 @@ void OptionSidebarLayer::ButtonCallback(MenuItem* sender) {
         setSound(true);
         return ui::playClick();
     case kPlayerId:
-        return hNetworkMessage::getInstance()->sendStringMessage(eString_UserId,
-                                                                 hGameControl::getInstance()->m_pUserID);
+        return bridge().sendStringMessage(eString_UserId, control().m_pUserID);
     case kReview:
         return clickAndSend(eJni_StorePage);
     case kHelp:
@@ -118,21 +114,20 @@ void OptionSidebarLayer::setSound(bool on) {
     m_pSoundItem->setNormalImage(soundImage(on));
     m_pSoundItem->setSelectedImage(soundImage(on));
     m_pSoundItem->setUserData(on ? kSoundIsOn : kSoundIsOff);
-    hGameControl::getInstance()->gameData_Save(eSaveKind_SoundOption, on, 0);
+    control().gameData_Save(eSaveKind_SoundOption, on);
 }
 
 void OptionSidebarLayer::saveToCloud() {
-    hGameControl* control = hGameControl::getInstance();
-    const bool wasBusy = control->m_bCloudBusy;
-    control->viewLodingLayer(true);
-    control->cloudSavedGame(true);
+    const bool wasBusy = control().m_bCloudBusy;
+    control().viewLodingLayer(true);
+    control().cloudSavedGame(true);
     ui::setAvailable(m_pCloudItem, false);
 
     // Only the answer to an upload lifts the overlay. An untrusted clock has lifted it, and said so, already.
-    const bool sent = !wasBusy && control->m_bCloudBusy;
-    if (!sent && control->isLoadingLayer()) {
-        control->viewLodingLayer(false);
-        hNetworkMessage::getInstance()->setToastMsg(control->getNationWord(eNationWord_networkError));
+    const bool sent = !wasBusy && control().m_bCloudBusy;
+    if (!sent && control().isLoadingLayer()) {
+        control().viewLodingLayer(false);
+        bridge().setToastMsg(control().getNationWord(eNationWord_networkError));
     }
 }
 

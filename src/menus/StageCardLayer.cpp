@@ -89,7 +89,7 @@ bool StageCardLayer::initWihtStarNumber(int stage, _tabKind tab) {
     m_nTab = tab;
     m_nStage = stage;
     // The record comes from a file, which may hold any digit.
-    m_nState = std::clamp(hGameControl::getInstance()->getStageState(stage, tab), kLocked, kMostStars);
+    m_nState = std::clamp(control().getStageState(stage, tab), kLocked, kMostStars);
 
     MenuItem* card = ui::button(Sprite::createWithSpriteFrameName(frameName(tab, m_nState)), stage,
                                 ui::handler(this, &StageCardLayer::MenuCallback));
@@ -106,7 +106,7 @@ bool StageCardLayer::initWihtStarNumber(int stage, _tabKind tab) {
 }
 
 void StageCardLayer::addNumber(Node* card) const {
-    Node* number = ui::addDigits(card, "number/number_text_scorenum_b.webp", m_nStage, kAnchorCentre,
+    Node* number = ui::addDigits(card, ui::kLargeDigits, m_nStage, kAnchorCentre,
                                  ui::at(card, 0.5f, m_nState == kLocked ? 0.6f : 0.55f));
     const float room = kNumberMaxShare * card->getContentSize().width;
     if (const float width = number->getContentSize().width; width > room)
@@ -128,12 +128,11 @@ void StageCardLayer::MenuCallback(MenuItem*) {
     ui::playClick();
     if (KorvaneGame::isInstance())
         return;
-    hGameControl* control = hGameControl::getInstance();
-    control->m_nStage = m_nStage;
+    control().m_nStage = m_nStage;
     if (m_nTab != eTab_Nonstop)
         return menus::startTurnBasedGame(eGameKind_Stage);
 
-    control->m_nGameKind = eGameKind_Nonstop;
+    control().m_nGameKind = eGameKind_Nonstop;
     Scene* game =
         LiveGame::GameScene::createScene(LiveGame::GameMode::Real, m_nStage, std::make_shared<exam_gameListener>());
     Director::getInstance()->replaceScene(game, kLiveFadeSeconds);

@@ -20,7 +20,7 @@ constexpr float kUpperLine = 0.68f;
 constexpr float kLowerLine = 0.22f;
 
 const char* inUseWord() {
-    switch (hNetworkMessage::getInstance()->m_nLanguage) {
+    switch (bridge().m_nLanguage) {
     case eLanguage_Korean:
         return "사용중";
     case eLanguage_Japanese:
@@ -30,16 +30,16 @@ const char* inUseWord() {
     }
 }
 
-void pickBall(hGameControl& control, int kind) {
-    control.m_nBallKind = kind;
-    control.gameData_Save(eSaveKind_NowBallKind, kind);
+void pickBall(int kind) {
+    control().m_nBallKind = kind;
+    control().gameData_Save(eSaveKind_NowBallKind, kind);
 }
 
-void buyBall(hGameControl& control, int kind) {
-    control.m_pGotBallArray.push_back(kind);
-    pickBall(control, kind);
-    control.addRuby(-control.getBallPrice(kind));
-    control.gameData_Save(eSaveKind_GetBallList);
+void buyBall(int kind) {
+    control().m_pGotBallArray.push_back(kind);
+    pickBall(kind);
+    control().addRuby(-control().getBallPrice(kind));
+    control().gameData_Save(eSaveKind_GetBallList);
 }
 
 } // namespace
@@ -57,8 +57,7 @@ bool ballSelectLayer::initWithBallSelect(int kind) {
 }
 
 void ballSelectLayer::resetBallStage() {
-    const auto* control = hGameControl::getInstance();
-    const _ballState state = control->getHaveGotBallState(m_nBallKind);
+    const _ballState state = control().getHaveGotBallState(m_nBallKind);
     if (std::exchange(m_nShowState, state) == state)
         return;
 
@@ -68,9 +67,9 @@ void ballSelectLayer::resetBallStage() {
         markInUse();
     else if (state == eBallState_NotOwned)
         addPrice();
-    ui::add(m_pBallItem, Sprite::createWithSpriteFrameName(control->getBallName(m_nBallKind, 1)),
+    ui::add(m_pBallItem, Sprite::createWithSpriteFrameName(control().getBallName(m_nBallKind, 1)),
             ui::at(this, 0.25f, kUpperLine));
-    ui::addText(m_pBallItem, fmt::format("{}mm", control->getBallSize(m_nBallKind)), 34,
+    ui::addText(m_pBallItem, fmt::format("{}mm", control().getBallSize(m_nBallKind)), 34,
                 ui::at(this, 0.75f, kUpperLine));
 }
 
@@ -94,25 +93,24 @@ void ballSelectLayer::addPrice() {
 }
 
 void ballSelectLayer::MenuCallback(MenuItem*) {
-    hGameControl& control = *hGameControl::getInstance();
-    if (control.m_bInputLock)
+    if (control().m_bInputLock)
         return;
     ui::playClick();
 
-    switch (control.getHaveGotBallState(m_nBallKind)) {
+    switch (control().getHaveGotBallState(m_nBallKind)) {
     case eBallState_NotOwned:
-        if (control.m_nRuby < control.getBallPrice(m_nBallKind))
-            return control.m_pUIEventArray.push_back(eUIEvent_ShowRubyTab);
-        buyBall(control, m_nBallKind);
+        if (control().m_nRuby < control().getBallPrice(m_nBallKind))
+            return control().m_pUIEventArray.push_back(eUIEvent_ShowRubyTab);
+        buyBall(m_nBallKind);
         break;
     case eBallState_Owned:
-        pickBall(control, m_nBallKind);
+        pickBall(m_nBallKind);
         break;
     case eBallState_InUse:
         return;
     }
 
-    control.m_pUIEventArray.push_back(eUIEvent_RefreshBallCells);
-    if (control.m_nGameKind != eGameKind_MainMenu && KorvaneGame::isInstance())
+    control().m_pUIEventArray.push_back(eUIEvent_RefreshBallCells);
+    if (control().m_nGameKind != eGameKind_MainMenu && KorvaneGame::isInstance())
         KorvaneGame::getInstance()->setBallChange();
 }

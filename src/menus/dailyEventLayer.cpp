@@ -31,9 +31,9 @@ constexpr int kMarkZ = 1;
 constexpr float kMarkSeconds = 0.3f;
 
 // Moves one step along the track, however many days were missed. False when today has been paid already.
-bool payIfDue(hGameControl& control) {
-    auto& [paidOn, index] = control.m_nTodayBonusCount;
-    const int today = parse::toInt(control.m_pSaveDay);
+bool payIfDue() {
+    auto& [paidOn, index] = control().m_nTodayBonusCount;
+    const int today = parse::toInt(control().m_pSaveDay);
     if (today <= paidOn)
         return false;
 
@@ -41,8 +41,8 @@ bool payIfDue(hGameControl& control) {
     if (paidBefore)
         index = index < kDayCount - 1 ? index + 1 : 0;
     if (index >= 0 && index < kDayCount)
-        control.addRuby(nTodayBonusRuby[index]);
-    control.gameData_Save(eSaveKind_TodayBonusCount);
+        control().addRuby(nTodayBonusRuby[index]);
+    control().gameData_Save(eSaveKind_TodayBonusCount);
     return true;
 }
 
@@ -63,10 +63,9 @@ bool dailyEventLayer::initwithDailyEvent(Size size) {
 void dailyEventLayer::setDailyEvent() {
     if (m_pPanel->getChildrenCount() > 0)
         return;
-    hGameControl& control = *hGameControl::getInstance();
-    const bool paidJustNow = payIfDue(control);
+    const bool paidJustNow = payIfDue();
     for (int day = 0; day < kDayCount; ++day)
-        addDay(day, control.m_nTodayBonusCount[1], paidJustNow);
+        addDay(day, control().m_nTodayBonusCount[1], paidJustNow);
     ui::addButton(
         m_pPanel, "playpass/bt_get.webp", 0, [this](MenuItem*) { closeShop(); }, ui::at(m_pPanel, 0.5f, 0.1f));
 }
@@ -94,5 +93,5 @@ void dailyEventLayer::closeShop() {
 
 void dailyEventLayer::onExit() {
     Layer::onExit();
-    menus::sendCommand(eJni_AdMidHide);
+    bridge().JniMessage(eJni_AdMidHide);
 }

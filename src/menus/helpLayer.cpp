@@ -3,6 +3,7 @@
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "game/BlockKind.h"
+#include "game/GameArt.h"
 #include "menus/MenuParts.h"
 #include "texts/Tables.h"
 
@@ -55,18 +56,18 @@ helpLayer* helpLayer::createWithHelpLayer() {
 bool helpLayer::initWithHelpLayer() {
     if (!Layer::init())
         return false;
-    menus::sendCommand(eJni_AdMidHide);
-    menus::sendCommand(eJni_AdBannerShow);
+    bridge().JniMessage(eJni_AdMidHide);
+    bridge().JniMessage(eJni_AdBannerShow);
 
     ui::addDoubleDimmer(this);
     m_pPanel = ui::addPanel(this, {700, 760}, ui::windowCentre());
     const auto handler = ui::handler(this, &helpLayer::ButtonCallback);
-    ui::addButton(m_pPanel, "global/global_btn_x.webp", kClose, handler, ui::at(m_pPanel, 0.94f, 1));
+    ui::addButton(m_pPanel, ui::kCloseImage, kClose, handler, ui::at(m_pPanel, 0.94f, 1));
 
     const Vec2 footer = ui::at(m_pPanel, 0.5f, 0.09f);
     m_pPrevItem = ui::button("help/help_img_arrow_l.webp", kPrevious, handler);
     m_pNextItem = ui::button("help/help_img_arrow_r.webp", kNext, handler);
-    menus::addRow(m_pPanel, {m_pPrevItem, m_pNextItem}, 180, {footer, 1, kArrowsTag});
+    ui::addRow(m_pPanel, {m_pPrevItem, m_pNextItem}, 180, {footer, 1, kArrowsTag});
     m_pPageLabel = ui::addText(m_pPanel, "", 32, footer);
 
     showPage(1);
@@ -75,16 +76,16 @@ bool helpLayer::initWithHelpLayer() {
 
 void helpLayer::onExit() {
     Layer::onExit();
-    menus::sendCommand(eJni_AdBannerHide);
+    bridge().JniMessage(eJni_AdBannerHide);
     // The pause popup underneath gets its ad back.
-    if (hGameControl::getInstance()->m_nGameKind != eGameKind_MainMenu)
-        menus::sendCommand(eJni_AdMidShow);
+    if (control().m_nGameKind != eGameKind_MainMenu)
+        bridge().JniMessage(eJni_AdMidShow);
 }
 
 std::string helpLayer::getHelpWord(int caption) {
     if (caption < 1 || caption > std::ssize(kCaptions))
         return {};
-    return (*kCaptions[caption - 1])[hNetworkMessage::getInstance()->m_nLanguage];
+    return (*kCaptions[caption - 1])[bridge().m_nLanguage];
 }
 
 int helpLayer::getBallImg(int caption) {
@@ -141,7 +142,7 @@ void helpLayer::addBrickRows() {
         const float shareY = 0.85f - 0.2f * row;
         const Vec2 brick = ui::at(m_pPanel, 0.115f, shareY);
         ui::addSprite(m_pPanel, "help/help_img_explainline.webp", onPage(ui::at(m_pPanel, 0.5f, shareY)));
-        ui::add(m_pPanel, Sprite::createWithSpriteFrameName(fmt::format("game_img_block{}_0_0", getBallImg(caption))),
+        ui::add(m_pPanel, Sprite::createWithSpriteFrameName(board::brickFrame(getBallImg(caption))),
                 onPage(brick))
             ->setScale(0.85f); // clear of its caption
         TextLabel* label = addHelpWord(m_pPanel, caption, brick + Vec2{45, 0}, 535);

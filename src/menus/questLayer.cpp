@@ -5,7 +5,7 @@
 #include "menus/MenuParts.h"
 #include "menus/questSlotImg.h"
 #include "popups/NoticeLayer.h"
-#include "ui/RedDot.h"
+#include "ui/Ui.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ constexpr float kRubyRefreshSeconds = 0.5f;
 constexpr float kTimeCheckSeconds = 2;
 
 std::string word(_nationWord id) {
-    return hGameControl::getInstance()->getLocalizingName15(id);
+    return control().getLocalizingName15(id);
 }
 
 void addWord(Node* parent, _nationWord id, float size, float maxWidth, const ui::Place& place) {
@@ -73,13 +73,12 @@ bool questLayer::initWithQuestLayer(tQuestTabKind, Node* questButton) {
     ui::addDimmer(this, ui::windowCentre(), kDimmerAlpha);
     ui::addDimmer(this, ui::windowCentre(), kDimmerAlpha);
     m_pWindow = ui::addSprite(this, "220112_quest/quest_list_window.webp", {360, 704});
-    ui::addButton(m_pWindow, "global/global_btn_x.webp", eButton_Close, buttonHandler(),
-                  ui::at(m_pWindow, 0.98f, 0.98f));
+    ui::addButton(m_pWindow, ui::kCloseImage, eButton_Close, buttonHandler(), ui::at(m_pWindow, 0.98f, 0.98f));
     addTabs();
     setPopupLayer(eQuestTab_Daily);
     resetSubInfo();
     initRubyPannel();
-    if (hGameControl::getInstance()->isTimeServerCheck())
+    if (control().isTimeServerCheck())
         getServerInfo();
     return true;
 }
@@ -92,7 +91,7 @@ void questLayer::addTabs() {
     };
     m_pDailyTabBtn = tabButton(eButton_DailyTab, eNationWord_QuestTabDaily);
     m_pMainTabBtn = tabButton(eButton_MainTab, eNationWord_QuestTabMain);
-    menus::addRow(m_pWindow, {m_pDailyTabBtn, m_pMainTabBtn}, 13, ui::at(m_pWindow, 0.427f, 0.872f));
+    ui::addRow(m_pWindow, {m_pDailyTabBtn, m_pMainTabBtn}, 13, ui::at(m_pWindow, 0.427f, 0.872f));
 
     m_pDailyList = m_pWindow->addChild(Layer::create());
     m_pMainList = m_pWindow->addChild(Layer::create());
@@ -104,11 +103,10 @@ void questLayer::setPopupLayer(tQuestTabKind tab) {
 }
 
 void questLayer::resetSubInfo() {
-    const auto* control = hGameControl::getInstance();
-    m_bVipShown = control->isVipActive();
+    m_bVipShown = control().isVipActive();
     fillList(m_pDailyList, eQuestTab_Daily);
     fillList(m_pMainList, eQuestTab_Main);
-    if (!control->m_bNoAds)
+    if (!control().m_bNoAds)
         setBottomImg();
     checkSpot();
     if (m_bVipShown)
@@ -116,9 +114,8 @@ void questLayer::resetSubInfo() {
 }
 
 void questLayer::checkSpot() {
-    const auto* control = hGameControl::getInstance();
-    const bool dailyWaits = std::ranges::any_of(control->m_arrTodayQuest, &tQuestInfo::isClaimable);
-    const bool mainWaits = std::ranges::any_of(control->m_arrMainQuest, &tQuestInfo::isClaimable);
+    const bool dailyWaits = std::ranges::any_of(control().m_arrTodayQuest, &tQuestInfo::isClaimable);
+    const bool mainWaits = std::ranges::any_of(control().m_arrMainQuest, &tQuestInfo::isClaimable);
     markTab(m_pDailyTabBtn, kDailyDotTag, dailyWaits);
     markTab(m_pMainTabBtn, kMainDotTag, mainWaits);
 
@@ -145,15 +142,14 @@ void questLayer::setBottomImg() {
 
 void questLayer::initRubyPannel() {
     m_pRubyPannel = ui::addSprite(this, "game/result/result_img_rubypannelbg.webp", ui::inWindow(0.19f, 0.885f));
-    ui::addDigits(m_pRubyPannel, "number/number_text_scorenum_a.webp", hGameControl::getInstance()->m_nRuby,
-                  kAnchorCentre, {ui::at(m_pRubyPannel, 0.58f, 0.5f), 0, kRubyLabelTag});
+    ui::addDigits(m_pRubyPannel, ui::kSmallDigits, control().m_nRuby, kAnchorCentre,
+                  {ui::at(m_pRubyPannel, 0.58f, 0.5f), 0, kRubyLabelTag});
     schedule(&questLayer::refreshRubyPannel, kRubyRefreshSeconds);
 }
 
 void questLayer::refreshRubyPannel() {
-    const auto* control = hGameControl::getInstance();
-    ui::setNumber(m_pRubyPannel->getChildByTag<Label>(kRubyLabelTag), control->m_nRuby);
-    if (control->isVipActive() != m_bVipShown)
+    ui::setNumber(m_pRubyPannel->getChildByTag<Label>(kRubyLabelTag), control().m_nRuby);
+    if (control().isVipActive() != m_bVipShown)
         resetSubInfo();
 }
 
@@ -193,11 +189,11 @@ void questLayer::retryTimeCheck() {
     m_pRetryBtn->setEnabled(false);
 
     schedule(&questLayer::checkTimeServerInfo, kTimeCheckSeconds);
-    hGameControl::getInstance()->checkTimeServer();
+    control().checkTimeServer();
 }
 
 void questLayer::checkTimeServerInfo() {
-    const _timeServerState state = hGameControl::getInstance()->m_nTimeServerState;
+    const _timeServerState state = control().m_nTimeServerState;
     if (state != eTimeServer_Answered && state != eTimeServer_Failed)
         return;
     unschedule(&questLayer::checkTimeServerInfo);
@@ -211,5 +207,5 @@ void questLayer::checkTimeServerInfo() {
         m_pRetryBtn->removeChildByTag(kWaitIconTag);
         m_pRetryBtn->setEnabled(true);
     }
-    hNetworkMessage::getInstance()->setToastMsg(word(answered ? eNationWord_TimeCheckOk : eNationWord_TimeCheckFail));
+    bridge().setToastMsg(word(answered ? eNationWord_TimeCheckOk : eNationWord_TimeCheckFail));
 }

@@ -17,7 +17,7 @@ constexpr float kFull = 100;
 constexpr int kVeilZ = 2;
 
 int rubiesFor(const tQuestInfo& quest) {
-    return quest.nReward * (hGameControl::getInstance()->isVipActive() ? kPremiumFactor : 1);
+    return quest.nReward * (control().isVipActive() ? kPremiumFactor : 1);
 }
 
 questLayer* popupAround(Node* node) {
@@ -40,8 +40,7 @@ bool questSlotImg::initSlotImg(tQuestTabKind tab, int index) {
 }
 
 const tQuestInfo& questSlotImg::quest() const {
-    const auto* control = hGameControl::getInstance();
-    return (m_nTab == eQuestTab_Daily ? control->m_arrTodayQuest : control->m_arrMainQuest)[m_nIndex];
+    return (m_nTab == eQuestTab_Daily ? control().m_arrTodayQuest : control().m_arrMainQuest)[m_nIndex];
 }
 
 void questSlotImg::rebuild() {
@@ -60,8 +59,7 @@ void questSlotImg::addHeading() {
                   ui::at(m_pSlotBg, 0.1f, 0.5f));
 
     const auto name = static_cast<_nationWord>((daily ? eNationWord_QuestDaily0 : eNationWord_QuestMain0) + m_nIndex);
-    TextLabel* label = ui::addText(m_pSlotBg, hGameControl::getInstance()->getLocalizingName15(name), 22,
-                                   ui::at(m_pSlotBg, 0.2f, 0.6f));
+    TextLabel* label = ui::addText(m_pSlotBg, control().getLocalizingName15(name), 22, ui::at(m_pSlotBg, 0.2f, 0.6f));
     ui::shrinkToFit(ui::anchored(label, kAnchorLeft), kNameWidth);
 }
 
@@ -83,7 +81,7 @@ void questSlotImg::addRewardButton() {
     ui::addText(button, fmt::format("X {}", rubies), 28, ui::at(button, 0.68f, 0.5f));
     ui::setAvailable(button, quest().isClaimable());
 
-    if (!quest().isTaken() && hGameControl::getInstance()->isVipActive())
+    if (!quest().isTaken() && control().isVipActive())
         ui::addLoop(button, "spine/reward", "animation", {ui::at(button, 0.29f, 0.5f), 1})->setScale(0.6f);
 }
 
@@ -101,10 +99,9 @@ void questSlotImg::claim() {
     if (!quest().isClaimable())
         return popup ? popup->resetSubInfo() : rebuild();
 
-    auto* control = hGameControl::getInstance();
     const int rubies = rubiesFor(quest());
-    control->getQuestRewardInfo(m_nTab, m_nIndex);
-    control->addRuby(rubies);
+    control().getQuestRewardInfo(m_nTab, m_nIndex);
+    control().addRuby(rubies);
     rebuild();
     if (popup)
         popup->checkSpot();

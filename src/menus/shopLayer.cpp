@@ -24,12 +24,11 @@ void resumeCountdown(Node* screen) {
 }
 
 void bringBackAd(const GameUI& game) {
-    auto* bridge = hNetworkMessage::getInstance();
-    const bool hasBanner = hGameControl::getInstance()->m_nGameKind != eGameKind_Multiplay;
+    const bool hasBanner = control().m_nGameKind != eGameKind_Multiplay;
     if (game.getChildByTag(eTag_PauseLayer))
-        bridge->JniMessage(eJni_AdMidShow);
+        bridge().JniMessage(eJni_AdMidShow);
     else if (hasBanner && (game.getChildByTag(eTag_ResultLayer) || game.isPlayGame()))
-        bridge->JniMessage(eJni_AdBannerShow);
+        bridge().JniMessage(eJni_AdBannerShow);
 }
 
 } // namespace
@@ -48,7 +47,7 @@ shopLayer* shopLayer::createWithNonstop_Shop(int tab, std::function<void()> clos
 bool shopLayer::initWithShop(int tab) {
     if (!Layer::init())
         return false;
-    const bool noAds = hGameControl::getInstance()->m_bNoAds;
+    const bool noAds = control().m_bNoAds;
 
     ui::addDoubleDimmer(this);
     m_pBoard = addChild(Sprite::create("shop/shop_board.webp"));
@@ -59,10 +58,9 @@ bool shopLayer::initWithShop(int tab) {
         ui::addSprite(m_pBoard, "playpass/bi_playpass.webp", board.at(0.3f, 0.945f));
     else
         ui::addSprite(m_pBoard, "shop/shop_board_icon.webp", board.at(0.1f, 0.945f));
-    if (!noAds && hNetworkMessage::getInstance()->m_nLanguage == eLanguage_Korean)
+    if (!noAds && bridge().m_nLanguage == eLanguage_Korean)
         addRefundNotice();
-    ui::addButton(m_pBoard, "global/global_btn_x.webp", eButton_Close, buttonHandler(),
-                  {board.width - 40, 1.013f * board.height});
+    ui::addButton(m_pBoard, ui::kCloseImage, eButton_Close, buttonHandler(), {board.width - 40, 1.013f * board.height});
     initRubyPannel();
 
     initRubyTab();
@@ -83,12 +81,12 @@ void shopLayer::addRefundNotice() {
 }
 
 void shopLayer::initRubyPannel() {
-    m_nRubyShown = hGameControl::getInstance()->m_nRuby;
+    m_nRubyShown = control().m_nRuby;
     ui::addText(m_pBoard, std::to_string(m_nRubyShown), 28, {ui::at(m_pBoard, 0.855f, 0.943f), 0, kRubyLabelTag});
 }
 
 void shopLayer::refreshRubyPannel(float) {
-    const int rubies = hGameControl::getInstance()->m_nRuby;
+    const int rubies = control().m_nRuby;
     if (std::exchange(m_nRubyShown, rubies) != rubies)
         ui::setNumber(m_pBoard->getChildByTag<Label>(kRubyLabelTag), rubies);
 }
@@ -99,7 +97,6 @@ MenuItem::Callback shopLayer::buttonHandler() {
 
 void shopLayer::ButtonCallback(MenuItem* sender) {
     ui::playClick();
-    auto* bridge = hNetworkMessage::getInstance();
     switch (const int id = sender->getUserData()) {
     case eButton_Close:
         return removeFromParent();
@@ -110,14 +107,14 @@ void shopLayer::ButtonCallback(MenuItem* sender) {
     case eButton_PackageTab:
         return showTab(eShopTab_Package);
     case eButton_Notice:
-        return bridge->JniMessage(eJni_ShopNotice);
+        return bridge().JniMessage(eJni_ShopNotice);
     default:
-        return bridge->JniMessage(eJni_Purchase, id);
+        return bridge().JniMessage(eJni_Purchase, id);
     }
 }
 
 void shopLayer::update(float) {
-    auto& events = hGameControl::getInstance()->m_pUIEventArray;
+    auto& events = control().m_pUIEventArray;
     if (events.empty())
         return;
     const int event = events.front();
@@ -131,7 +128,7 @@ void shopLayer::update(float) {
 
 void shopLayer::onEnter() {
     Layer::onEnter();
-    if (hGameControl::getInstance()->m_nGameKind != eGameKind_MainMenu && KorvaneGame::isInstance())
+    if (control().m_nGameKind != eGameKind_MainMenu && KorvaneGame::isInstance())
         holdGame();
 }
 
@@ -145,13 +142,13 @@ void shopLayer::onExit() {
     if (m_pGame)
         releaseGame();
     resumeCountdown(getParent());
-    if (m_funcNonstopCallback && hGameControl::getInstance()->m_nGameKind == eGameKind_Nonstop)
+    if (m_funcNonstopCallback && control().m_nGameKind == eGameKind_Nonstop)
         std::exchange(m_funcNonstopCallback, nullptr)();
 }
 
 void shopLayer::holdGame() {
     m_pGame = KorvaneGame::getInstance();
-    hNetworkMessage::getInstance()->JniMessage(eJni_AdBannerHide);
+    bridge().JniMessage(eJni_AdBannerHide);
 
     m_bKeptGameOrder = m_pGame->m_nGameOrder != eGameOrder_Pause;
     if (m_bKeptGameOrder)

@@ -81,8 +81,7 @@ void addProduct(Node* tab, const Product& product, const ui::Callback& callback)
     MenuItem* item =
         ui::addItem(tab, productButton(product, callback), ui::at(tab, product.position.x, product.position.y));
     const auto [fontSize, share] = product.price;
-    ui::addText(item, hNetworkMessage::getInstance()->m_strInappPrice[product.index], fontSize,
-                ui::at(item, share.x, share.y));
+    ui::addText(item, bridge().m_strInappPrice[product.index], fontSize, ui::at(item, share.x, share.y));
 }
 
 void viewTab(Node* content, MenuItem* button, bool show) {
@@ -95,7 +94,7 @@ void viewTab(Node* content, MenuItem* button, bool show) {
 } // namespace
 
 void shopLayer::initRubyTab() {
-    if (hGameControl::getInstance()->m_bNoAds) {
+    if (control().m_bNoAds) {
         const Vec2 corner = ui::at(m_pBoard, 1, kProductsHeight);
         m_pRubyTab = m_pBoard->addChild(dailyEventLayer::createwithDailyEvent({corner.x, corner.y}));
     } else {

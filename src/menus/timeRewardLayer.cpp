@@ -20,15 +20,13 @@ constexpr int kPannelTag = 32;
 
 // For an account id of up to eight characters this is the etc save file itself.
 std::string rewardTimePath() {
-    const auto* control = hGameControl::getInstance();
-    return save::withAccount(control->m_strWritablePath + save::kEtcFile, control->m_strAccountId,
+    return save::withAccount(control().m_strWritablePath + save::kEtcFile, control().m_strAccountId,
                              save::kWholeAccountPiece);
 }
 
 bool isRewardDue() {
-    const auto* control = hGameControl::getInstance();
-    const std::int64_t claimedAt = control->m_nRewardTime;
-    return control->isClockTrusted() && (claimedAt == 0 || claimedAt <= clock::now() - kRewardIntervalSeconds);
+    const std::int64_t claimedAt = control().m_nRewardTime;
+    return control().isClockTrusted() && (claimedAt == 0 || claimedAt <= clock::now() - kRewardIntervalSeconds);
 }
 
 } // namespace
@@ -45,7 +43,7 @@ bool timeRewardLayer::initPannel(PannelKind kind) {
     if (!Layer::init())
         return false;
     m_nPannelKind = kind;
-    if (hGameControl::getInstance()->m_nRewardTime == 0)
+    if (control().m_nRewardTime == 0)
         loadRewardTime();
     resetRewardPannel();
     return true;
@@ -54,15 +52,14 @@ bool timeRewardLayer::initPannel(PannelKind kind) {
 void timeRewardLayer::loadRewardTime() {
     const auto stored = plist::read(rewardTimePath());
     if (stored && stored->contains(kRewardTimeKey))
-        hGameControl::getInstance()->m_nRewardTime = parse::toLong(stored->at(kRewardTimeKey));
+        control().m_nRewardTime = parse::toLong(stored->at(kRewardTimeKey));
 }
 
 void timeRewardLayer::saveRewardTime() {
-    const auto* control = hGameControl::getInstance();
     // With a short id this is the account's etc file, which must not start without the player's other values.
-    const bool isEtcFile = control->m_strAccountId.size() <= save::kShortAccountPiece;
-    save::updateDictionary(rewardTimePath(), {{kRewardTimeKey, std::to_string(control->m_nRewardTime)}},
-                           isEtcFile ? control->m_strWritablePath + save::kEtcFile : "");
+    const bool isEtcFile = control().m_strAccountId.size() <= save::kShortAccountPiece;
+    save::updateDictionary(rewardTimePath(), {{kRewardTimeKey, std::to_string(control().m_nRewardTime)}},
+                           isEtcFile ? control().m_strWritablePath + save::kEtcFile : "");
 }
 
 void timeRewardLayer::resetRewardPannel() {
@@ -104,7 +101,7 @@ bool timeRewardLayer::destroyPopupLayer() {
 }
 
 void timeRewardLayer::press(int button) {
-    if (hGameControl::getInstance()->m_bInputLock)
+    if (control().m_bInputLock)
         return;
     ui::playClick();
     if (button == eButton_Open)
@@ -117,16 +114,15 @@ void timeRewardLayer::setRewardTimeLayer() {
     const ui::Place centre{ui::windowCentre(), 0, kPopupTag};
     ui::addDimmer(this, centre);
     Sprite* popup = ui::addSprite(this, "playtime/playtime_rewards_popup.webp", centre);
-    ui::addButton(popup, menus::lettered("reward_playtime/playtime_rewards_bt"), eButton_Claim,
+    ui::addButton(popup, ui::lettered("reward_playtime/playtime_rewards_bt"), eButton_Claim,
                   ui::handler(this, &timeRewardLayer::MenuCallback), ui::at(popup, 0.5f, 0.18f));
 }
 
 void timeRewardLayer::claim() {
     removeChildrenByTag(kPopupTag);
-    auto* control = hGameControl::getInstance();
-    control->addRuby(kRewardRubies);
-    control->m_nRewardTime = clock::now();
+    control().addRuby(kRewardRubies);
+    control().m_nRewardTime = clock::now();
     saveRewardTime();
-    menus::sendCommand(eJni_Interstitial);
+    bridge().JniMessage(eJni_Interstitial);
     resetRewardPannel();
 }

@@ -1,5 +1,8 @@
 #include "popups/NoticeLayer.h"
 
+#include "core/RunningScreens.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
 #include "engine/Director.h"
 #include "game/KorvaneGame.h"
 #include "popups/PauseLayer.h"
@@ -9,8 +12,6 @@ using namespace engine;
 using namespace popups;
 
 namespace {
-
-constexpr const char* kYesImage = "global/global_btn_yes_0.webp";
 
 // The box sits low, under the middle ad.
 Vec2 messageRow(float shareY) {
@@ -71,16 +72,17 @@ void NoticeLayer::addMessage() {
 
 void NoticeLayer::addAnswerButtons() {
     if (m_nNoticeType == eNotice_Ok) {
-        ui::addButton(this, kYesImage, eButton_Ok, buttonHandler(), messageRow(0.23f));
+        ui::addButton(this, ui::kYesImage, eButton_Ok, buttonHandler(), messageRow(0.23f));
     } else if (m_nNoticeType == eNotice_OkClose) {
-        ui::addButton(this, "global/global_btn_x.webp", eButton_Close, buttonHandler(), ui::inWindow(0.9f, 0.42f))
+        ui::addButton(this, ui::kCloseImage, eButton_Close, buttonHandler(), ui::inWindow(0.9f, 0.42f))
             ->getSelectedImage()
             ->setColor(kWhite);
-        ui::addButton(this, kYesImage, eButton_Ok, buttonHandler(), messageRow(0.26f));
+        ui::addButton(this, ui::kYesImage, eButton_Ok, buttonHandler(), messageRow(0.26f));
     } else if (m_nNoticeType == eNotice_YesNo) {
-        Menu* menu = Menu::create({ui::button("global/global_btn_no_0.webp", eButton_No, buttonHandler()),
-                                   ui::button(kYesImage, eButton_Yes, buttonHandler())});
-        ui::add(this, menu, messageRow(0.26f))->alignItemsHorizontally(winSize().width * 0.1f);
+        ui::addRow(this,
+                   {ui::button(ui::kNoImage, eButton_No, buttonHandler()),
+                    ui::button(ui::kYesImage, eButton_Yes, buttonHandler())},
+                   winSize().width * 0.1f, messageRow(0.26f));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Parsing.h"
 #include "core/RunningScreens.h"
+#include "core/hGameControl.h"
 #include "game/KorvaneGame.h"
 #include "popups/Shared.h"
 

@@ -1,5 +1,7 @@
 #include "popups/NoticeLayer.h"
 
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
 #include "popups/Shared.h"
 
 using namespace engine;
@@ -105,9 +107,10 @@ void NoticeLayer::addVipLinks(Node* popup, float noteSize) {
 
     const char* image = "211206_subscribe/vip_bt_bt_privacy.webp";
     const float fontSize = language == eLanguage_Russian || language == eLanguage_German ? 19 : 24;
-    Menu* menu = Menu::create({link(image, eButton_VipPrivacy, kTextFirstLink, fontSize),
-                               link(image, eButton_VipPrivacy2, kTextSecondLink, fontSize)});
-    ui::add(popup, menu, ui::at(popup, 0.5f, kRow))->alignItemsHorizontally(22);
+    ui::addRow(popup,
+               {link(image, eButton_VipPrivacy, kTextFirstLink, fontSize),
+                link(image, eButton_VipPrivacy2, kTextSecondLink, fontSize)},
+               22, ui::at(popup, 0.5f, kRow));
 }
 
 void NoticeLayer::answerVipOffer(int button) {

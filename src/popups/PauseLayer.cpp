@@ -1,5 +1,8 @@
 #include "popups/PauseLayer.h"
 
+#include "core/RunningScreens.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
 #include "core/hSound.h"
 #include "engine/Director.h"
 #include "game/KorvaneGame.h"
@@ -52,13 +55,13 @@ bool PauseLayer::init() {
     const Vec2 centre = ui::inWindow(0.5f, 0.25f);
     ui::addPanel(this, {480, 600}, centre);
 
-    const bool soundOn = hSound::getInstance()->m_bSoundOn;
+    const bool soundOn = sound().m_bSoundOn;
     m_pSoundItem = createButton(soundArt(soundOn), soundButton(soundOn));
-    Menu* menu = Menu::create({m_pSoundItem, createButton("pause/pause_how", eButton_Help),
-                               createButton("pause/pause_menu", eButton_MainMenu),
-                               createButton("pause/pause_retry", eButton_Retry),
-                               createButton("pause/pause_continue", eButton_Continue)});
-    ui::add(this, menu, centre)->alignItemsVertically(8);
+    ui::addColumn(this,
+                  {m_pSoundItem, createButton("pause/pause_how", eButton_Help),
+                   createButton("pause/pause_menu", eButton_MainMenu), createButton("pause/pause_retry", eButton_Retry),
+                   createButton("pause/pause_continue", eButton_Continue)},
+                  8, centre);
     return true;
 }
 
@@ -91,7 +94,7 @@ void PauseLayer::releaseGame() {
 }
 
 MenuItem* PauseLayer::createButton(const std::string& art, ButtonId id) {
-    return ui::button(wordArt(art), id, [this](MenuItem* item) { ButtonCallback(item->getUserData()); });
+    return ui::button(ui::lettered(art), id, [this](MenuItem* item) { ButtonCallback(item->getUserData()); });
 }
 
 void PauseLayer::ButtonCallback(int button) {
@@ -129,9 +132,9 @@ void PauseLayer::backKeyEventCallback() {
 }
 
 void PauseLayer::setSound(bool on) {
-    Sprite* pressed = wordArt(soundArt(on));
+    Sprite* pressed = ui::lettered(soundArt(on));
     pressed->setColor(kGrey);
-    m_pSoundItem->setNormalImage(wordArt(soundArt(on)));
+    m_pSoundItem->setNormalImage(ui::lettered(soundArt(on)));
     m_pSoundItem->setSelectedImage(pressed);
     m_pSoundItem->setUserData(soundButton(on));
 
@@ -139,7 +142,7 @@ void PauseLayer::setSound(bool on) {
     if (on)
         ui::playClick();
     else
-        hSound::getInstance()->Sound_StopBg();
+        sound().Sound_StopBg();
 }
 
 // Over the turn-based game the notice answers through ButtonCallback instead.

@@ -1,6 +1,8 @@
 #include "popups/ResultLayer.h"
 
 #include "core/LocalisedArt.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
 #include "menus/shopLayer.h"
 #include "popups/ResultLayout.h"
 #include "popups/Shared.h"
@@ -142,7 +144,7 @@ void ResultLayer::initRubyPannel() {
     Node* panel =
         ui::addSprite(this, image, {ui::inWindow(0.72f, daily ? 0.875f : 0.815f), kZRubyPanel, kTagRubyPanel});
     ui::addButton(panel, image, eButton_Shop, buttonHandler(), ui::centreOf(panel));
-    ui::addDigits(panel, "number/number_text_scorenum_a.webp", control().m_nRuby, kAnchorCentre,
+    ui::addDigits(panel, ui::kSmallDigits, control().m_nRuby, kAnchorCentre,
                   {ui::at(panel, 0.58f, 0.5f), 1, kTagRubyCount});
 }
 
@@ -189,11 +191,11 @@ MenuItem::Callback ResultLayer::buttonHandler() {
 }
 
 Node* ResultLayer::addWords(const std::string& name, float shareX, float shareY) {
-    return ui::add(m_pPanel, wordArt(name), onPanel(shareX, shareY));
+    return ui::add(m_pPanel, ui::lettered(name), onPanel(shareX, shareY));
 }
 
 MenuItem* ResultLayer::addCloseButton(ButtonId id, float shareX) {
-    return ui::addButton(m_pPanel, "global/global_btn_x.webp", id, buttonHandler(), onPanel(shareX, 0.98f));
+    return ui::addButton(m_pPanel, ui::kCloseImage, id, buttonHandler(), onPanel(shareX, 0.98f));
 }
 
 MenuItem* ResultLayer::createMainButton(const std::string& name, ButtonId id, bool lively) {

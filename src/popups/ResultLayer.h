@@ -107,6 +107,7 @@ private:
     // ---- The buttons.
     void buttonCallback(engine::Node* sender);
     void press(int button);
+    void pressRewardButton(int button);
     void runAfterInterstitial(Step step);
     void delayEventAction(Step step);
     void openShop();

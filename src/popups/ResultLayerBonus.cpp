@@ -3,6 +3,8 @@
 #include "popups/ResultLayer.h"
 
 #include "core/LocalisedArt.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
 #include "engine/ParticleSystem.h"
 #include "popups/ResultLayout.h"
 #include "popups/Shared.h"
@@ -50,8 +52,7 @@ Node* addRewardIcon(Node* panel, const GaugeMark& mark, Vec2 foot) {
     ui::add(panel, icon, {foot + Vec2{0, icon->getContentSize().height / 2}, 0, mark.iconTag});
     const Vec2 cross = ui::at(icon, 0.4f, 0.435f);
     ui::addSprite(icon, "game/game_img_xmark.webp", {cross, 0, mark.iconTag + 1});
-    ui::addDigits(icon, "number/number_text_stagenum.webp", mark.rubies, kAnchorLeft,
-                  {cross + Vec2{9, 0}, 0, mark.iconTag + 2});
+    ui::addDigits(icon, ui::kBrickDigits, mark.rubies, kAnchorLeft, {cross + Vec2{9, 0}, 0, mark.iconTag + 2});
 
     icon->setCascadeColorEnabled(true);
     icon->setCascadeOpacityEnabled(true);
@@ -177,7 +178,7 @@ void ResultLayer::setRewardLayer(_itemGaugeEffect reached) {
     if (bridge().m_bRewardAdReady && !control().m_bNoAds)
         buttons.push_back(ui::button(languageWithSprite_16("190709updata/resultreward/reward_ad"), mark.videoButton,
                                      buttonHandler()));
-    ui::add(board, Menu::create(buttons), ui::at(board, 0.5f, 0.22f))->alignItemsVertically(18);
+    ui::addColumn(board, buttons, 18, ui::at(board, 0.5f, 0.22f));
 
     board->setScale(0);
     board->runAction(act::together(act::scaleTo(0.3f, 1), act::moveTo(0.3f, ui::inWindow(0.5f, 0.39f))));

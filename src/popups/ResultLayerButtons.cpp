@@ -1,6 +1,10 @@
 #include "popups/ResultLayer.h"
 
+#include "core/RunningScreens.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
 #include "engine/Random.h"
+#include "game/Board.h"
 #include "game/KorvaneGame.h"
 #include "menus/questLayer.h"
 #include "menus/shopLayer.h"
@@ -15,13 +19,10 @@ using namespace result;
 
 namespace {
 
-constexpr int kLastBall100Map = 10;
-constexpr int kShopRubyTab = 0;
-
 int otherBall100Map(int current) {
     int map = current;
     while (map == current)
-        map = random::between(0, kLastBall100Map);
+        map = random::between(0, board::kLastDrawn100BallMap);
     return map;
 }
 
@@ -80,6 +81,13 @@ void ResultLayer::buttonCallback(Node* sender) {
             m_pGaugeTimer->pause();
         return openShop();
 
+    default:
+        return pressRewardButton(sender->getUserData());
+    }
+}
+
+void ResultLayer::pressRewardButton(int button) {
+    switch (button) {
     case eButton_VideoRubies:
         return showVideo(eRewardAd_ResultRuby);
     case eButton_VideoHalf:
@@ -135,7 +143,7 @@ void ResultLayer::delayEventAction(Step step) {
 }
 
 void ResultLayer::openShop() {
-    addChild(shopLayer::createWithShop(kShopRubyTab), kZPopup, kTagShop);
+    addChild(shopLayer::createWithShop(shopLayer::eShopTab_Ruby), kZPopup, kTagShop);
 }
 
 void ResultLayer::showVideo(_rewardAdKind kind) {

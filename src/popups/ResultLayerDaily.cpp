@@ -1,5 +1,8 @@
 #include "popups/ResultLayer.h"
 
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
+#include "core/hSound.h"
 #include "game/KorvaneGame.h"
 #include "game/Medals.h"
 #include "menus/widgets/MYLabelPerChar.h"
@@ -51,7 +54,7 @@ void ResultLayer::initWithtTodayMission(_gameResult result) {
 }
 
 void ResultLayer::showMissionCleared() {
-    playSound(kSoundWon);
+    sound().Sound_Effect(sfx::kWon);
     addOpeningChest(m_pPanel);
     ui::addSprite(m_pPanel, "210805_todaymission/result/result_ruby200.webp", onPanel(0.5f, 0.65f));
     addClearBanner(0.4f);
@@ -61,7 +64,7 @@ void ResultLayer::showMissionCleared() {
 }
 
 void ResultLayer::showMissionFailed() {
-    playSound(kSoundLost);
+    sound().Sound_Effect(sfx::kLost);
     m_pCloseBtn = addCloseButton(eButton_TodayHome);
     ui::addSprite(m_pPanel, "210805_todaymission/result/result_fail.webp", onPanel(0.5f, 0.8f));
     addWords("result/result_fail", 0.5f, 0.52f);
@@ -96,7 +99,7 @@ void ResultLayer::initWithtTodayMission_Classic() {
         control().gameData_Save(eSaveKind_TodayMissionBestScore, best);
     }
 
-    playSound(kSoundWon);
+    sound().Sound_Effect(sfx::kWon);
     m_pCloseBtn = addCloseButton(eButton_TodayHome);
     ui::addSprite(m_pPanel, "210931_todaymission/result/result_best.webp", onPanel(0.5f, 0.88f));
     ui::addText(m_pPanel, std::to_string(best), 28, onPanel(0.5f, 0.77f));

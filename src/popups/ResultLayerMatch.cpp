@@ -1,6 +1,9 @@
 #include "popups/ResultLayer.h"
 
 #include "core/Parsing.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
+#include "core/hSound.h"
 #include "game/KorvaneGame.h"
 #include "popups/ResultLayout.h"
 #include "popups/Shared.h"
@@ -49,7 +52,7 @@ void countWin() {
 } // namespace
 
 void ResultLayer::initWithMultiMode(int myScore, int enemyScore, bool noRematch) {
-    playSound(kSoundWon);
+    sound().Sound_Effect(sfx::kWon);
     setCommonUI(kTagEndPanel);
     addCloseButton(eButton_MatchHome);
 

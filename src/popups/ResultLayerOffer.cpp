@@ -2,6 +2,9 @@
 
 #include "core/LocalisedArt.h"
 #include "core/Parsing.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
+#include "core/hSound.h"
 #include "game/KorvaneGame.h"
 #include "popups/ResultLayout.h"
 #include "popups/Shared.h"
@@ -31,11 +34,9 @@ void reportContinue(const std::string& video, const std::string& rubies) {
     case eGameKind_Nonstop:
         return send("", std::to_string(control().m_nStage), "");
     case eGameKind_Classic:
-        return send("", "", "classic");
     case eGameKind_Today:
-        return send("", "", "today");
     case eGameKind_TodayClassic:
-        return send("", "", "todayclassic");
+        return send("", "", modeWord(control().m_nGameKind));
     default:
         return;
     }
@@ -52,7 +53,7 @@ void ResultLayer::initWithContinue() {
         if (kind == control().m_nGameKind)
             m_nNextResult = screen;
 
-    playSound("sound/09.wav");
+    sound().Sound_Effect(sfx::kOffer);
     setCommonUI(kTagOfferPanel);
     initRubyPannel();
     ui::shrinkToFit(ui::addText(m_pPanel, control().getNationWord(eNationWord_Remove3Line), 36, onPanel(0.5f, 0.9f)),

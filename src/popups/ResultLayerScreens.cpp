@@ -3,20 +3,21 @@
 #include "popups/ResultLayer.h"
 
 #include "core/LocalisedArt.h"
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
+#include "core/hSound.h"
 #include "game/KorvaneGame.h"
 #include "menus/timeRewardLayer.h"
 #include "popups/NoticeLayer.h"
 #include "popups/ResultLayout.h"
 #include "popups/Shared.h"
-#include "ui/RedDot.h"
+#include "ui/Ui.h"
 
 using namespace engine;
 using namespace popups;
 using namespace result;
 
 namespace {
-
-constexpr const char* kSmallDigits = "number/number_text_scorenum_b.webp";
 
 constexpr int kStarCount = 3;
 constexpr float kStarPitch = 0.26f; // of the panel's width
@@ -40,7 +41,7 @@ void recordClassicScore(int score) {
 
 // Their buttons start grey, and buttonCreateFun wakes them.
 void ResultLayer::beginBonusScreen(bool won) {
-    playSound(won ? kSoundWon : kSoundLost);
+    sound().Sound_Effect(won ? sfx::kWon : sfx::kLost);
     initRubyPannel();
     setCommonUI(kTagEndPanel);
     addChild(timeRewardLayer::createwithResultReward(won), kZTimeReward, kTagTimeReward);
@@ -85,7 +86,7 @@ void ResultLayer::initWithClassicMode(int score) {
     addWords("result/score", 0.5f, 0.91f);
     addScoreLabel(score, 0.84f);
     ui::addSprite(m_pPanel, "game/result/result_img_trophy.webp", {onPanel(0.5f, 0.69f), 0, kTagTrophy});
-    ui::addDigits(m_pPanel, kSmallDigits, m_nBestScore, kAnchorCentre, {onPanel(0.5f, 0.595f), 0, kTagBest});
+    ui::addDigits(m_pPanel, ui::kLargeDigits, m_nBestScore, kAnchorCentre, {onPanel(0.5f, 0.595f), 0, kTagBest});
     addBonusScreenButtons(createMainButton("retry", eButton_RetryClassic), 0.9f);
     runAfter(0.3f, [this] { delayScore(); });
 }
@@ -133,7 +134,7 @@ void ResultLayer::addStageTitle() {
     if (control().m_nStage > 999)
         title->setPositionX(title->getPosition().x - 50);
     const Vec2 afterTitle = title->getPosition() + Vec2{title->getContentSize().width / 2 + 5, 0};
-    ui::addDigits(m_pPanel, kSmallDigits, control().m_nStage, kAnchorLeft, afterTitle);
+    ui::addDigits(m_pPanel, ui::kLargeDigits, control().m_nStage, kAnchorLeft, afterTitle);
 }
 
 void ResultLayer::announceStageResult() {
@@ -176,16 +177,15 @@ void ResultLayer::addStarSlots(int lit) {
 }
 
 void ResultLayer::recordStars(int oldStars) {
-    hGameControl& player = control();
-    player.saveStageClearInfo_Now(m_nStar, stageTab());
+    control().saveStageClearInfo_Now(m_nStar, stageTab());
     bridge().setAchievementRecode(eAchieve_TotalStar,
-                                  player.getTotalStar(eTab_Stage) + player.getTotalStar(eTab_Nonstop));
+                                  control().getTotalStar(eTab_Stage) + control().getTotalStar(eTab_Nonstop));
     bridge().setLeaderBoardRecode(m_bNonstop ? eLeaderBoard_NonstopStar : eLeaderBoard_StageStar,
-                                  player.getTotalStar(stageTab()));
+                                  control().getTotalStar(stageTab()));
     if (!m_bNonstop)
-        player.setQuestClear(eQuestTab_Main, eMainQuest_Stars, m_nStar - oldStars);
+        control().setQuestClear(eQuestTab_Main, eMainQuest_Stars, m_nStar - oldStars);
     if (oldStars == 0)
-        player.setQuestClear(eQuestTab_Main, m_bNonstop ? eMainQuest_ClearNonstop : eMainQuest_ClearStage, 1);
+        control().setQuestClear(eQuestTab_Main, m_bNonstop ? eMainQuest_ClearNonstop : eMainQuest_ClearStage, 1);
 }
 
 void ResultLayer::celebrateStars(int oldStars) {

@@ -48,7 +48,4 @@ inline float g_fAdBtnRatio = kUsualAdBtnRatio;
 constexpr const char* kScoreDigits = "number/number_text_resultnum.webp";
 constexpr const char* kDailyPanel = "210805_todaymission/result/result_popup.webp";
 
-constexpr const char* kSoundWon = "sound/11.wav";
-constexpr const char* kSoundLost = "sound/12.wav";
-
 } // namespace result

@@ -1,6 +1,7 @@
 #include "popups/Shared.h"
 
 #include "core/LocalisedArt.h"
+#include "core/hGameControl.h"
 #include "core/hSound.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
@@ -11,21 +12,13 @@ using namespace engine;
 
 namespace popups {
 
-void playSound(const std::string& path) {
-    hSound::getInstance()->Sound_Effect(path);
-}
-
 void callIfSet(const std::function<void()>& callback) {
     if (callback)
         callback();
 }
 
-Sprite* wordArt(const std::string& name) {
-    return languageWithSprite_11_addhi("210729_featured", name);
-}
-
 MenuItem* claimButton(int id, ui::Callback callback) {
-    return ui::button(wordArt("reward_playtime/playtime_rewards_bt"), id, std::move(callback));
+    return ui::button(ui::lettered("reward_playtime/playtime_rewards_bt"), id, std::move(callback));
 }
 
 float showDueInterstitial() {
@@ -33,11 +26,6 @@ float showDueInterstitial() {
         return 0;
     control().viewFullAd();
     return 0.4f;
-}
-
-void leaveForMainMenu() {
-    Director::getInstance()->replaceScene(MainMenuScene::scene(eTab_Stage));
-    KorvaneGame::destroyInstance();
 }
 
 float launchFirework(Node* layer, int tag) {

@@ -1,5 +1,6 @@
 #include "ui/Ui.h"
 
+#include "core/LocalisedArt.h"
 #include "core/hGameControl.h"
 #include "core/hSound.h"
 #include "engine/Director.h"
@@ -32,17 +33,21 @@ Size imageSize(const std::string& path) {
 Scene* sceneWith(Node* layer, int tag) {
     Scene* scene = Scene::create();
     if (scene->addChild(layer, 0, tag))
-        layer->setScale(hGameControl::getInstance()->m_vScale);
+        layer->setScale(control().m_vScale);
     return scene;
 }
 
 void counterScale(Node* node) {
-    const Vec2 scale = hGameControl::getInstance()->m_vScale;
+    const Vec2 scale = control().m_vScale;
     node->setScale({1 / scale.x, 1 / scale.y});
 }
 
 Sprite* addSprite(Node* parent, const std::string& path, const Place& place) {
     return add(parent, Sprite::create(path), place);
+}
+
+Sprite* lettered(const std::string& name) {
+    return languageWithSprite_11_addhi(kLetteredArt, name);
 }
 
 NineSlice* addPanel(Node* parent, Size size, const Place& place) {
@@ -73,7 +78,7 @@ void greyOut(Node* image) {
 }
 
 void playClick() {
-    hSound::getInstance()->Sound_Effect("sound/05.wav");
+    sound().Sound_Effect(sfx::kClick);
 }
 
 MenuItem* button(Sprite* image, int id, Callback callback) {
@@ -105,6 +110,26 @@ MenuItem* addButton(Node* parent, const std::string& path, int id, Callback call
 
 MenuItem* addButton(Node* parent, Sprite* image, int id, Callback callback, const Place& place) {
     return addItem(parent, button(image, id, std::move(callback)), place);
+}
+
+Menu* addRow(Node* parent, const std::vector<MenuItem*>& items, float gap, const Place& place) {
+    Menu* menu = Menu::create(items);
+    menu->alignItemsHorizontally(gap);
+    return add(parent, menu, place);
+}
+
+Menu* addColumn(Node* parent, const std::vector<MenuItem*>& items, float gap, const Place& place) {
+    Menu* menu = Menu::create(items);
+    menu->alignItemsVertically(gap);
+    return add(parent, menu, place);
+}
+
+void addRedDot(Node* button, const Place& place) {
+    const std::string image = "220112_quest/quest_spot.webp";
+    addSprite(button, image, place)->setOpacity(200);
+    addSprite(button, image, place)
+        ->runAction(act::forever(act::sequence(act::together(act::scaleTo(1, 2.5f), act::fadeOut(1)),
+                                               act::together(act::scaleTo(0, 1), act::fadeIn(0)), act::delay(0.5f))));
 }
 
 void setAvailable(MenuItem* item, bool available) {

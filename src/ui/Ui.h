@@ -43,12 +43,19 @@ T* anchored(T* node, engine::Vec2 anchor) {
 
 // ---- Scenes and images.
 
+constexpr const char* kBackgroundImage = "global/global_img_bg.webp";
+constexpr const char* kCloseImage = "global/global_btn_x.webp";
+constexpr const char* kYesImage = "global/global_btn_yes_0.webp";
+constexpr const char* kNoImage = "global/global_btn_no_0.webp";
+
 // A scene that holds the layer, scaled by the game's extra scale.
 engine::Scene* sceneWith(engine::Node* layer, int tag = engine::kNoTag);
 // Undoes the game's extra scale, for what must cover the window.
 void counterScale(engine::Node* node);
 
 engine::Sprite* addSprite(engine::Node* parent, const std::string& path, const Place& place);
+// An image of the lettered set, in the player's language.
+engine::Sprite* lettered(const std::string& name);
 // The standard stretching panel.
 engine::NineSlice* addPanel(engine::Node* parent, engine::Size size, const Place& place);
 // A bar that fills from the left, empty at first.
@@ -82,6 +89,13 @@ engine::MenuItem* addButton(engine::Node* parent, const std::string& path, int i
                             const Place& place);
 engine::MenuItem* addButton(engine::Node* parent, engine::Sprite* image, int id, Callback callback, const Place& place);
 
+engine::Menu* addRow(engine::Node* parent, const std::vector<engine::MenuItem*>& items, float gap, const Place& place);
+engine::Menu* addColumn(engine::Node* parent, const std::vector<engine::MenuItem*>& items, float gap,
+                        const Place& place);
+
+// The pulsing mark of a reward that waits: two sprites, both with the place's tag.
+void addRedDot(engine::Node* button, const Place& place);
+
 // Enabled and white, or disabled and grey. A null item is skipped.
 void setAvailable(engine::MenuItem* item, bool available);
 
@@ -94,6 +108,11 @@ engine::Menu* addDimmer(engine::Node* parent, const Place& place = windowCentre(
 void addDoubleDimmer(engine::Node* parent, const Place& place = windowCentre());
 
 // ---- Labels.
+
+// Sheets for addDigits.
+constexpr const char* kBrickDigits = "number/number_text_stagenum.webp";
+constexpr const char* kSmallDigits = "number/number_text_scorenum_a.webp";
+constexpr const char* kLargeDigits = "number/number_text_scorenum_b.webp";
 
 // White "Arial", anchored at its centre, with centred lines.
 engine::TextLabel* addText(engine::Node* parent, const std::string& text, float size, const Place& place);

@@ -37,7 +37,7 @@ AgreeLayer* AgreeLayer::create() {
 }
 
 bool AgreeLayer::init() {
-    hGameControl::getInstance()->m_nGameKind = eGameKind_Agree;
+    control().m_nGameKind = eGameKind_Agree;
     m_sizeVisible = winSize();
 
     Sprite* board = ui::addSprite(this, "agree/Board.png", m_vOrigin + m_sizeVisible.centre());

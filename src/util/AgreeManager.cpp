@@ -1,5 +1,6 @@
 #include "util/AgreeManager.h"
 
+#include "core/Days.h"
 #include "core/GameSettings.h"
 #include "core/Parsing.h"
 #include "engine/Clock.h"
@@ -23,7 +24,6 @@ constexpr char kCheckDaysKey[] = "CDN_CHKDAY";
 
 // What the player has agreed to when the published version is unknown.
 constexpr int kBuiltInVersion = 20220101;
-constexpr std::int64_t kSecondsPerDay = 86400;
 
 } // namespace
 
@@ -62,7 +62,7 @@ bool AgreeManager::is_AgreeSceneView() {
     const std::int64_t savedTime = parse::toLong(store::getString(kSaveTimeKey));
 
     m_bAgreeView = m_nChkDay == 0 || m_nPolicyVer == 0 || savedTime <= 0;
-    if (m_bAgreeView || m_nChkDay <= (m_nNowTime - savedTime) / kSecondsPerDay)
+    if (m_bAgreeView || m_nChkDay <= (m_nNowTime - savedTime) / days::kSecondsPerDay)
         cdn_connect();
     return m_bAgreeView;
 }

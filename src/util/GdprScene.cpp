@@ -22,7 +22,7 @@ Scene* GdprScene::scene() {
 }
 
 Scene* GdprScene::sceneOrIntro() {
-    const bool asks = !hGameControl::getInstance()->m_bNoAds && GdprManager::getInstance()->checkGdprOn();
+    const bool asks = !control().m_bNoAds && GdprManager::getInstance()->checkGdprOn();
     return asks ? scene() : IntroScene::scene();
 }
 

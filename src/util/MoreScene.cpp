@@ -35,7 +35,7 @@ Sprite* downloadedImage(const std::string& path) {
 }
 
 Sprite* builtInImage(const char* name) {
-    Sprite* image = languageWithSprite_11_addhi("210729_featured", name);
+    Sprite* image = ui::lettered(name);
     return image->getTexture() ? image : nullptr;
 }
 
@@ -63,8 +63,8 @@ const MoreScene::Layout& MoreScene::layout() {
 }
 
 MoreScene::MoreScene() {
-    hNetworkMessage::getInstance()->JniMessage(eJni_AdMidHide);
-    hNetworkMessage::getInstance()->JniMessage(eJni_AdBannerHide);
+    bridge().JniMessage(eJni_AdMidHide);
+    bridge().JniMessage(eJni_AdBannerHide);
 }
 
 Scene* MoreScene::scene() {
@@ -74,7 +74,7 @@ Scene* MoreScene::scene() {
 
 bool MoreScene::init() {
     enableKeys();
-    m_bBuiltInArt = std::ranges::count(kLanguagesWithDownloadedArt, hNetworkMessage::getInstance()->m_nLanguage) == 0;
+    m_bBuiltInArt = std::ranges::count(kLanguagesWithDownloadedArt, bridge().m_nLanguage) == 0;
     MoreManager::getInstance()->getIconlist(m_arrIconInfo, m_decorations);
 
     if (!addBackground())
@@ -158,7 +158,7 @@ MenuItem* MoreScene::addButton(Sprite* image, void (MoreScene::*callback)(MenuIt
 }
 
 void MoreScene::menuItemsCallback(MenuItem* sender) {
-    hNetworkMessage::getInstance()->moregameCall(m_arrIconInfo[sender->getUserData()].strPackage);
+    bridge().moregameCall(m_arrIconInfo[sender->getUserData()].strPackage);
     ui::playClick();
 }
 
@@ -168,13 +168,12 @@ void MoreScene::menuStartCallback(MenuItem*) {
 }
 
 void MoreScene::menuMoreCallback(MenuItem*) {
-    hNetworkMessage::getInstance()->JniMessage(eJni_MoreGames);
+    bridge().JniMessage(eJni_MoreGames);
     ui::playClick();
 }
 
 void MoreScene::onKeyReleased(Key key) {
     // A popup of the cloud sync would go with the page and leave the input locked.
-    const hGameControl* control = hGameControl::getInstance();
-    if (key == Key::Back && !control->isLoadingLayer() && !control->m_bInputLock)
+    if (key == Key::Back && !control().isLoadingLayer() && !control().m_bInputLock)
         goToMainMenu();
 }

@@ -10,7 +10,7 @@ constexpr float kLifeSeconds = 0.1f;
 } // namespace
 
 PopupGDPRLayer::PopupGDPRLayer() {
-    hNetworkMessage::getInstance()->JniMessage(eJni_AdMidHide);
+    bridge().JniMessage(eJni_AdMidHide);
 }
 
 PopupGDPRLayer* PopupGDPRLayer::create() {

@@ -20,10 +20,6 @@ namespace {
 
 constexpr int kStartRubies = 300;
 
-hGameControl& state() {
-    return *hGameControl::getInstance();
-}
-
 std::map<std::string, std::string> filesIn(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
@@ -70,20 +66,20 @@ protected:
 
     // Different in every file for every `amount`, up to 3.
     void makeProgress(int amount) {
-        state().addRuby(1000 * amount);
-        state().setQuestClear(eQuestTab_Main, eMainQuest_ClearStage, amount);
-        state().m_nBonusPoint = amount;
-        state().gameData_Save(eSaveKind_BonusPoint, amount);
-        state().saveStageClearInfo(1, amount, eTab_Stage);
-        state().saveStageClearInfo(1, amount, eTab_Nonstop);
+        control().addRuby(1000 * amount);
+        control().setQuestClear(eQuestTab_Main, eMainQuest_ClearStage, amount);
+        control().m_nBonusPoint = amount;
+        control().gameData_Save(eSaveKind_BonusPoint, amount);
+        control().saveStageClearInfo(1, amount, eTab_Stage);
+        control().saveStageClearInfo(1, amount, eTab_Nonstop);
     }
 
     static void expectProgress(int amount) {
-        EXPECT_EQ(state().m_nRuby, kStartRubies + 1000 * amount);
-        EXPECT_THAT(state().m_arrMainQuest[eMainQuest_ClearStage], FieldsAre(amount, _, _));
-        EXPECT_EQ(state().m_nBonusPoint, amount);
-        EXPECT_EQ(state().getTotalStar(eTab_Stage), amount);
-        EXPECT_EQ(state().getTotalStar(eTab_Nonstop), amount);
+        EXPECT_EQ(control().m_nRuby, kStartRubies + 1000 * amount);
+        EXPECT_THAT(control().m_arrMainQuest[eMainQuest_ClearStage], FieldsAre(amount, _, _));
+        EXPECT_EQ(control().m_nBonusPoint, amount);
+        EXPECT_EQ(control().getTotalStar(eTab_Stage), amount);
+        EXPECT_EQ(control().getTotalStar(eTab_Nonstop), amount);
     }
 
     void pressSaveToCloud() {
@@ -93,7 +89,7 @@ protected:
 
     void expectFailureReported() {
         EXPECT_THAT(m_game->toasts(), Contains(HasSubstr("cloud folder could not be used")));
-        EXPECT_FALSE(state().m_bCloudBusy || state().m_bInputLock);
+        EXPECT_FALSE(control().m_bCloudBusy || control().m_bInputLock);
     }
 
     std::string cloud(const std::string& file = {}) const { return m_root.path("cloud/" + file); }
@@ -106,9 +102,9 @@ protected:
 TEST_F(Cloud, AFirstTimeAccountIsSyncedAndUploadedBeforeTheIntroEnds) {
     Driver& game = launch("a", "x");
     game.wait(0.9f);
-    EXPECT_TRUE(hNetworkMessage::getInstance()->m_bSignedIn);
-    EXPECT_EQ(state().getGPGstep(), eGpgStep_Ready);
-    EXPECT_FALSE(state().m_bCloudBusy);
+    EXPECT_TRUE(bridge().m_bSignedIn);
+    EXPECT_EQ(control().getGPGstep(), eGpgStep_Ready);
+    EXPECT_FALSE(control().m_bCloudBusy);
     EXPECT_THAT(engine::plist::read(cloud("x.plist")).value(),
                 AllOf(Contains(Pair("50405147v2", fmt::format("2,{}", m_nNow))),
                       Contains(Pair("SavedGame_GameInfov2", support::readFile(game.dataPath("savedGameDatax.txt"))))));
@@ -118,15 +114,15 @@ TEST_F(Cloud, AFirstTimeAccountIsSyncedAndUploadedBeforeTheIntroEnds) {
 TEST_F(Cloud, ProgressTravelsThereAndBack) {
     play("a", "x");
     makeProgress(2);
-    const std::string userId = state().m_pUserID;
+    const std::string userId = control().m_pUserID;
 
     play("b", "x");
     expectProgress(2);
-    EXPECT_EQ(state().m_pUserID, userId);
-    state().addRuby(7);
+    EXPECT_EQ(control().m_pUserID, userId);
+    control().addRuby(7);
 
     play("a", "x");
-    EXPECT_EQ(state().m_nRuby, 2307);
+    EXPECT_EQ(control().m_nRuby, 2307);
     EXPECT_THAT(m_game->toasts(), IsEmpty());
 }
 
@@ -136,21 +132,21 @@ TEST_F(Cloud, AStageWonOnANewInstallOpensTheNextOnAnother) {
     Driver& first = play("a", "x");
     ASSERT_TRUE(drive::awaitTurn(first));
     ASSERT_TRUE(drive::playToTheEnd(first));
-    ASSERT_TRUE(first.waitUntil([] { return state().getTotalStar(eTab_Stage) > 0; }));
+    ASSERT_TRUE(first.waitUntil([] { return control().getTotalStar(eTab_Stage) > 0; }));
 
     play("b", "x");
-    EXPECT_EQ(state().m_nGameKind, eGameKind_MainMenu);
-    EXPECT_EQ(state().getNowPlayStage(eTab_Stage), 2);
+    EXPECT_EQ(control().m_nGameKind, eGameKind_MainMenu);
+    EXPECT_EQ(control().getNowPlayStage(eTab_Stage), 2);
 }
 
 TEST_F(Cloud, ClosingUploadsEvenRightAfterAnotherUpload) {
     play("a", "x");
     makeProgress(1);
-    ASSERT_TRUE(state().m_bCloudBusy);
-    state().addRuby(7);
+    ASSERT_TRUE(control().m_bCloudBusy);
+    control().addRuby(7);
 
     play("b", "x");
-    EXPECT_EQ(state().m_nRuby, 1307);
+    EXPECT_EQ(control().m_nRuby, 1307);
 }
 
 TEST_F(Cloud, ClosingUploadsFromAGameThatTheBackgroundHasPaused) {
@@ -159,10 +155,10 @@ TEST_F(Cloud, ClosingUploadsFromAGameThatTheBackgroundHasPaused) {
     game.background();
     game.foreground();
     game.wait(5);
-    state().addRuby(7);
+    control().addRuby(7);
 
     play("b", "x");
-    EXPECT_EQ(state().m_nRuby, kStartRubies + 7);
+    EXPECT_EQ(control().m_nRuby, kStartRubies + 7);
 }
 
 TEST_F(Cloud, AClockThatIsHoursBehindLosesNothing) {
@@ -179,7 +175,7 @@ TEST_F(Cloud, AWindowLeftOpenKeepsACopyOfWhatAnotherComputerSavedMeanwhile) {
     makeProgress(2);
     m_game->background();
     const std::string played = support::readFile(cloud("x.plist"));
-    const std::string copy = cloud(fmt::format("x.plist.replaced-{}", state().m_nClientDate));
+    const std::string copy = cloud(fmt::format("x.plist.replaced-{}", control().m_nClientDate));
 
     // Only one game runs in a process, so the other's save is held back until this one has signed in.
     m_game.reset();
@@ -206,16 +202,16 @@ TEST_F(Cloud, SwitchingAccountsLosesAndMixesNothing) {
 
     play("b", "y");
     expectProgress(1);
-    state().addRuby(7);
+    control().addRuby(7);
     play("b", "x");
     expectProgress(3);
     play("a", "y");
-    EXPECT_EQ(state().m_nRuby, 1307);
+    EXPECT_EQ(control().m_nRuby, 1307);
 }
 
 TEST_F(Cloud, SwitchingBackKeepsProgressThatWasNeverUploaded) {
     play("a", "x");
-    state().setGPGstep(eGpgStep_Failed);
+    control().setGPGstep(eGpgStep_Failed);
     makeProgress(2);
     play("a", "y");
     play("a", "x");
@@ -264,7 +260,7 @@ TEST_F(Cloud, AHalfCopiedCloudFileIsLeftAloneUntilThePlayerSignsInAgain) {
     EXPECT_TRUE(game.find<IntroScene>());
     game.skipIntro();
     expectProgress(2);
-    EXPECT_FALSE(state().m_bInputLock);
+    EXPECT_FALSE(control().m_bInputLock);
 }
 
 TEST_F(Cloud, ADownloadThatFailsPartWayLeavesEveryLocalFile) {
@@ -281,10 +277,10 @@ TEST_F(Cloud, ADownloadThatFailsPartWayLeavesEveryLocalFile) {
 
         Driver& game = launch("b", "x");
         fs::create_directory(game.dataPath(obstacle));
-        ASSERT_TRUE(game.waitUntil([] { return state().getGPGstep() == eGpgStep_PlayerId; }));
+        ASSERT_TRUE(game.waitUntil([] { return control().getGPGstep() == eGpgStep_PlayerId; }));
         const auto before = filesIn(game.dataPath());
         game.wait(0.5f);
-        EXPECT_EQ(state().getGPGstep(), eGpgStep_Failed);
+        EXPECT_EQ(control().getGPGstep(), eGpgStep_Failed);
         expectFailureReported();
         expectProgress(0);
         EXPECT_EQ(filesIn(game.dataPath()), before);
@@ -307,7 +303,7 @@ TEST_F(Cloud, AnUploadThatFailsPartWayLeavesTheEarlierOneAndIsMadeUpFor) {
         game.wait(0.2f);
     }
     expectFailureReported();
-    EXPECT_THAT(game.toasts(), Not(Contains(state().getLocalizingName15(eNationWord_TimeCheckOk))));
+    EXPECT_THAT(game.toasts(), Not(Contains(control().getLocalizingName15(eNationWord_TimeCheckOk))));
     EXPECT_EQ(filesIn(cloud()), before);
 
     game.wait(20);
@@ -317,14 +313,14 @@ TEST_F(Cloud, AnUploadThatFailsPartWayLeavesTheEarlierOneAndIsMadeUpFor) {
 
 TEST_F(Cloud, TheSaveButtonReportsTheUploadAndNeverTimesOutAfterIt) {
     Driver& game = play("a", "x");
-    state().addRuby(4321 - kStartRubies);
+    control().addRuby(4321 - kStartRubies);
     pressSaveToCloud();
     EXPECT_THAT(support::readFile(cloud("x.plist")), HasSubstr("4321"));
 
     game.wait(20);
-    EXPECT_FALSE(state().isviewviewLodingLayer() || state().m_bInputLock);
-    EXPECT_THAT(game.toasts(), ElementsAre(state().getLocalizingName15(eNationWord_TimeCheckOk)));
-    EXPECT_EQ(state().getGPGstep(), eGpgStep_Ready);
+    EXPECT_FALSE(control().isviewviewLodingLayer() || control().m_bInputLock);
+    EXPECT_THAT(game.toasts(), ElementsAre(control().getLocalizingName15(eNationWord_TimeCheckOk)));
+    EXPECT_EQ(control().getGPGstep(), eGpgStep_Ready);
 }
 
 TEST_F(Cloud, AnUploadThatIsNeverAnsweredIsGivenUpAfterSeventeenSeconds) {
@@ -332,12 +328,12 @@ TEST_F(Cloud, AnUploadThatIsNeverAnsweredIsGivenUpAfterSeventeenSeconds) {
     game.answerCommand(eJni_CloudSave, [](int, int) {});
     pressSaveToCloud();
     game.wait(16.8f);
-    EXPECT_TRUE(state().isviewviewLodingLayer() && state().m_bInputLock);
+    EXPECT_TRUE(control().isviewviewLodingLayer() && control().m_bInputLock);
     EXPECT_THAT(game.buttons(), IsEmpty());
     game.wait(0.4f);
-    EXPECT_FALSE(state().isviewviewLodingLayer() || state().m_bInputLock);
-    EXPECT_THAT(game.toasts(), ElementsAre(state().getLocalizingName15(eNationWord_TimeCheckFail)));
-    EXPECT_EQ(state().getGPGstep(), eGpgStep_Failed);
+    EXPECT_FALSE(control().isviewviewLodingLayer() || control().m_bInputLock);
+    EXPECT_THAT(game.toasts(), ElementsAre(control().getLocalizingName15(eNationWord_TimeCheckFail)));
+    EXPECT_EQ(control().getGPGstep(), eGpgStep_Failed);
 }
 
 TEST_F(Cloud, ASaveOfANewerGameIsNeitherLoadedNorOverwritten) {
@@ -359,8 +355,8 @@ TEST_F(Cloud, NoAccountNameLeadsOutOfAFolderOrIntoAnothersSaves) {
     const std::vector<std::string> accounts{"../up", "/root", "..", "x", "X", "%58", "공 놀이", std::string(64, '/')};
     for (const std::string& account : accounts) {
         play("a", account);
-        EXPECT_EQ(state().m_nRuby, kStartRubies) << account;
-        state().addRuby(1);
+        EXPECT_EQ(control().m_nRuby, kStartRubies) << account;
+        control().addRuby(1);
     }
     EXPECT_THAT(filesIn(cloud()), SizeIs(accounts.size()));
     EXPECT_THAT(filesIn(m_root.path()), Each(Key(MatchesRegex("(a|cloud)/[^/]+"))));

@@ -19,13 +19,13 @@ TEST(Bridge, MessagesFromBeforeLaunchAreAllHandled) {
         natives::doneLangageCode(eLanguage_Japanese);
     }});
     EXPECT_TRUE(bridge().m_bSignedIn);
-    EXPECT_EQ(state().getGPGstep(), eGpgStep_SignedIn);
+    EXPECT_EQ(control().getGPGstep(), eGpgStep_SignedIn);
     EXPECT_EQ(bridge().m_pEnemyInfo->m_pName, "相手");
 
     // Integer messages come one a tick.
     for (const int rubies : {320, 327}) {
         game.wait(kTick);
-        EXPECT_EQ(state().m_nRuby, rubies);
+        EXPECT_EQ(control().m_nRuby, rubies);
     }
     EXPECT_THAT(game.toasts(), ElementsAre("成功"));
 }
@@ -44,7 +44,7 @@ TEST(Bridge, OtherThreadsCanPostWhileTheGameRuns) {
         game.wait(0.5f);
     }
     game.wait(21 * kTick);
-    EXPECT_EQ(state().m_nRuby, 320);
+    EXPECT_EQ(control().m_nRuby, 320);
     EXPECT_EQ(bridge().m_strVersion, "2.0");
 }
 
@@ -57,11 +57,11 @@ TEST(Bridge, AdsAreDroppedForWhoHasNoneAndPeerCodesStayHere) {
         return game.commands();
     };
     EXPECT_THAT(passed(), ElementsAre(30, 80, 81, 82, 83, 84));
-    state().m_nVipState = eVipState_Renewed;
+    control().m_nVipState = eVipState_Renewed;
     EXPECT_THAT(passed(), ElementsAre(30, 80, 81, 82, 83));
-    state().m_bNoAds = true;
+    control().m_bNoAds = true;
     EXPECT_THAT(passed(), ElementsAre(30, 81, 83));
-    EXPECT_EQ(state().m_arrAccrueInfo[eAccrue_Interstitials], 1);
+    EXPECT_EQ(control().m_arrAccrueInfo[eAccrue_Interstitials], 1);
 }
 
 TEST(Bridge, LongToastsAreCutBetweenCharacters) {
@@ -74,19 +74,19 @@ TEST(Bridge, LongToastsAreCutBetweenCharacters) {
 TEST(Bridge, ARewardedVideoPaysWhatItWasStartedFor) {
     Driver game;
     for (const auto& [kind, rubies] : {std::pair(0, 30), {1, 0}, {2, 45}, {3, 90}, {5, 30}, {6, 0}, {7, 30}}) {
-        const int before = state().m_nRuby;
+        const int before = control().m_nRuby;
         bridge().m_nRewardAdKind = _rewardAdKind(kind);
         bridge().ReceiveIntMessage('d', 0, 0, 0);
-        EXPECT_EQ(state().m_nRuby - before, rubies) << kind;
+        EXPECT_EQ(control().m_nRuby - before, rubies) << kind;
         EXPECT_EQ(bridge().m_nRewardAdKind, 0);
     }
 
     int continued = 0;
-    state().m_vecRewardCallback = {[&] { ++continued; }};
+    control().m_vecRewardCallback = {[&] { ++continued; }};
     bridge().m_nRewardAdKind = eRewardAd_Continue;
     bridge().ReceiveIntMessage('d', 0, 0, 0);
     EXPECT_EQ(continued, 1);
-    EXPECT_EQ(state().m_arrMainQuest[eMainQuest_Continue].nProgress, 1);
+    EXPECT_EQ(control().m_arrMainQuest[eMainQuest_Continue].nProgress, 1);
     EXPECT_EQ(textsSent(game, "doStringMessage").back(),
               R"({"eventName":"RewardAD","place":"mainmenu","adkind":"continue","adcount":"8","stage":"1"})");
 }
@@ -99,7 +99,7 @@ TEST(Bridge, ListsFromTheJavaSideAreReadPieceByPiece) {
     game.wait(2 * kTick);
     EXPECT_THAT(bridge().m_strInappPrice, ElementsAre("$1", "BUY", "$3", "4", "5", "6", "7", "8", "9", "10"));
     EXPECT_THAT(bridge().m_pEnemyBlockArray, ElementsAre(3, 4, 5, 0));
-    EXPECT_THAT(state().m_pAchievementArray, ElementsAre(true, true, false, false, true, false));
+    EXPECT_THAT(control().m_pAchievementArray, ElementsAre(true, true, false, false, true, false));
 
     bridge().setAchievementRecode(eAchieve_TotalStar, 1000);
     bridge().setAchievementRecode(eAchieve_TotalStar, 1000);
@@ -125,12 +125,12 @@ TEST(Bridge, AVideoForExtraBallsPaysIntoTheRunningGameAndCostsNoItem) {
     game.postInt('d');
     game.wait(3);
     EXPECT_GT(board.m_pBallArray.size(), balls);
-    EXPECT_EQ(state().m_nItemNum2, hGameControl::kStartItems);
+    EXPECT_EQ(control().m_nItemNum2, hGameControl::kStartItems);
 }
 
 TEST(Bridge, AGiftNeverTakesRubiesAway) {
     Driver game({.player = Player{.rubies = 30}});
     game.postInt('v', -1000);
     game.wait(2 * kTick);
-    EXPECT_EQ(state().m_nRuby, 30);
+    EXPECT_EQ(control().m_nRuby, 30);
 }

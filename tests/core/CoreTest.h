@@ -20,14 +20,6 @@ constexpr const char* kToday = "260615";
 constexpr const char* kTomorrow = "260616";
 constexpr std::int64_t kDaySeconds = 86400;
 
-inline hGameControl& state() {
-    return *hGameControl::getInstance();
-}
-
-inline hNetworkMessage& bridge() {
-    return *hNetworkMessage::getInstance();
-}
-
 // Empty when the file is missing or damaged.
 inline Dictionary stored(const Driver& game, const std::string& file) {
     return engine::plist::parse(support::readFile(game.dataPath(file))).value_or(Dictionary());

@@ -14,7 +14,7 @@ Player yesterdaysPlayer() {
 }
 
 int stageGamesToday() {
-    return state().m_arrTodayQuest[eDailyQuest_PlayStage].nProgress;
+    return control().m_arrTodayQuest[eDailyQuest_PlayStage].nProgress;
 }
 
 class TimeServer : public Test {
@@ -27,7 +27,7 @@ protected:
     void serveTime(std::int64_t ahead) { m_server.serve("/ts", {std::to_string(engine::clock::now() + ahead) + "\n"}); }
 
     static void query(Driver& game) {
-        state().checkTimeServer();
+        control().checkTimeServer();
         game.step(2);
     }
 
@@ -43,29 +43,29 @@ TEST_F(TimeServer, OnlyATimeCountsAsAnAnswer) {
     for (const auto& failure : failures) {
         serveTime(-120);
         query(game);
-        EXPECT_EQ(state().m_nTimeServerState, eTimeServer_Answered);
-        EXPECT_NEAR(state().m_nTimeSkew, 120, 1);
+        EXPECT_EQ(control().m_nTimeServerState, eTimeServer_Answered);
+        EXPECT_NEAR(control().m_nTimeSkew, 120, 1);
 
         m_server.serve("/ts", failure);
         query(game);
-        EXPECT_EQ(state().m_nTimeServerState, eTimeServer_Failed) << failure.body;
-        EXPECT_EQ(state().m_nTimeSkew, kUnknownTimeSkew);
+        EXPECT_EQ(control().m_nTimeServerState, eTimeServer_Failed) << failure.body;
+        EXPECT_EQ(control().m_nTimeSkew, kUnknownTimeSkew);
     }
 }
 
 TEST_F(TimeServer, AReplyThatArrivesInTheMenuResetsTheQuests) {
     Driver game(optionsFor(yesterdaysPlayer()));
     game.skipIntro();
-    EXPECT_EQ(state().m_pSaveDay, kToday);
-    EXPECT_FALSE(state().isMissionClear(0));
-    EXPECT_EQ(state().m_nTodayMissionBestScore, 0);
+    EXPECT_EQ(control().m_pSaveDay, kToday);
+    EXPECT_FALSE(control().isMissionClear(0));
+    EXPECT_EQ(control().m_nTodayMissionBestScore, 0);
     EXPECT_EQ(stageGamesToday(), 5);
-    EXPECT_TRUE(state().isTimeServerCheck());
+    EXPECT_TRUE(control().isTimeServerCheck());
 
     serveTime(0);
     query(game);
     EXPECT_EQ(stored(game, save::kGameFile)["eSaveKind_TodayQuestInfo"], std::string(kToday) + ",0,0,0,0,0,");
-    EXPECT_FALSE(state().isTimeServerCheck());
+    EXPECT_FALSE(control().isTimeServerCheck());
 }
 
 TEST_F(TimeServer, AClockADayOffNeitherResetsTheQuestsNorUsesUpTheirReset) {
@@ -83,32 +83,32 @@ TEST_F(TimeServer, ANewDayStaysLockedUntilTheClockIsTrusted) {
     Driver game(optionsFor({}));
     game.skipIntro();
     game.moveClock(kDaySeconds);
-    state().setTodayChangeDate(eCheckToday_Lock);
-    EXPECT_TRUE(state().isMissionClear(-1));
-    EXPECT_EQ(state().m_nTodayMissionBestScore, 1000);
-    EXPECT_EQ(state().m_pSaveDay, kToday);
+    control().setTodayChangeDate(eCheckToday_Lock);
+    EXPECT_TRUE(control().isMissionClear(-1));
+    EXPECT_EQ(control().m_nTodayMissionBestScore, 1000);
+    EXPECT_EQ(control().m_pSaveDay, kToday);
 
     serveTime(0);
     query(game);
-    EXPECT_FALSE(state().isMissionClear(0));
-    EXPECT_EQ(state().m_pSaveDay, kTomorrow);
+    EXPECT_FALSE(control().isMissionClear(0));
+    EXPECT_EQ(control().m_pSaveDay, kTomorrow);
 }
 
 TEST(Days, MidnightInTheMenuResetsTheQuestsOnce) {
     Driver game({.player = Player{}});
     game.skipIntro();
-    const int firstMap = state().m_arrTodayMission[1].nStage;
-    state().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayStage, 5);
+    const int firstMap = control().m_arrTodayMission[1].nStage;
+    control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayStage, 5);
 
     const std::tm now = engine::clock::localTime(engine::clock::now());
     game.moveClock(kDaySeconds - (now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec) - 2);
     game.wait(4);
     EXPECT_EQ(stageGamesToday(), 0);
-    EXPECT_NE(state().m_arrTodayMission[1].nStage, firstMap);
+    EXPECT_NE(control().m_arrTodayMission[1].nStage, firstMap);
 
-    state().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayStage, 2);
+    control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayStage, 2);
     game.restart();
     game.skipIntro();
-    EXPECT_EQ(state().m_nTimeServerState, eTimeServer_Answered);
+    EXPECT_EQ(control().m_nTimeServerState, eTimeServer_Answered);
     EXPECT_EQ(stageGamesToday(), 2);
 }

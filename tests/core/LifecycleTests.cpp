@@ -10,12 +10,12 @@ TEST(Intro, TakesANewPlayerToStageOneAndAfterThatToTheMenu) {
     EXPECT_TRUE(game.hasImage("intro_img_ci"));
     EXPECT_THAT(game.commands(), ElementsAre(eJni_IntroInit, eJni_AdMidHide));
     game.wait(1.1f);
-    EXPECT_EQ(state().m_nGameKind, eGameKind_Stage);
-    EXPECT_EQ(state().m_nStage, 1);
+    EXPECT_EQ(control().m_nGameKind, eGameKind_Stage);
+    EXPECT_EQ(control().m_nStage, 1);
 
     game.restart();
     game.wait(1.1f);
-    EXPECT_EQ(state().m_nGameKind, eGameKind_MainMenu);
+    EXPECT_EQ(control().m_nGameKind, eGameKind_MainMenu);
 }
 
 TEST(Intro, GivesASignInTenSeconds) {
@@ -24,7 +24,7 @@ TEST(Intro, GivesASignInTenSeconds) {
     game.wait(9.5f);
     EXPECT_TRUE(game.find<IntroScene>());
     game.wait(1);
-    EXPECT_EQ(state().m_nGameKind, eGameKind_MainMenu);
+    EXPECT_EQ(control().m_nGameKind, eGameKind_MainMenu);
 }
 
 TEST(Lifecycle, TheBackgroundPausesAGameOnceUnlessAVideoPaysIntoIt) {
@@ -49,16 +49,16 @@ TEST(Lifecycle, MoreThanFiveMinutesAwayAsksTheTimeAgain) {
         game.wait(0.5f);
         game.background();
         game.moveClock(seconds);
-        state().m_nTimeServerState = eTimeServer_NotSent;
+        control().m_nTimeServerState = eTimeServer_NotSent;
         game.foreground();
-        EXPECT_EQ(state().m_nTimeServerState != eTimeServer_NotSent, asksAgain) << seconds;
+        EXPECT_EQ(control().m_nTimeServerState != eTimeServer_NotSent, asksAgain) << seconds;
     }
 }
 
 TEST(Lifecycle, ShuttingDownLeavesNothingForTheNextLaunch) {
     Driver game;
     game.wait(3);
-    state().viewLodingLayer(true);
+    control().viewLodingLayer(true);
     game.background();
     game.postInt('w');
     game.quit();
@@ -67,8 +67,8 @@ TEST(Lifecycle, ShuttingDownLeavesNothingForTheNextLaunch) {
 
     game.restart();
     game.wait(0.5f);
-    EXPECT_EQ(state().m_nRuby, 300);
-    state().viewLodingLayer(true);
-    state().viewLodingLayer(false);
-    EXPECT_FALSE(state().m_bInputLock);
+    EXPECT_EQ(control().m_nRuby, 300);
+    control().viewLodingLayer(true);
+    control().viewLodingLayer(false);
+    EXPECT_FALSE(control().m_bInputLock);
 }

@@ -18,38 +18,38 @@ TEST(Levels, MissingOrBrokenFilesFallBack) {
     engine::files::setAssetFolder(assets.path());
 
     for (const auto& [stage, kind] : {std::pair(9001, 2), {7, 1}, {8, 1}}) {
-        state().loadMapData(stage, eGameKind_Stage);
-        EXPECT_THAT(state().m_pMapBlockArray, ElementsAre(FieldsAre(kind, 9))) << stage;
+        control().loadMapData(stage, eGameKind_Stage);
+        EXPECT_THAT(control().m_pMapBlockArray, ElementsAre(FieldsAre(kind, 9))) << stage;
     }
-    state().loadMapData(1, eGameKind_Ball100);
-    EXPECT_THAT(state().m_pMapBlockArray, IsEmpty());
+    control().loadMapData(1, eGameKind_Ball100);
+    EXPECT_THAT(control().m_pMapBlockArray, IsEmpty());
 
-    EXPECT_THAT(state().loadStageLv(9001, eGameKind_Stage), Optional(FieldsAre(51, 510, 1, 1)));
-    EXPECT_THAT(state().loadStageLv(100, eGameKind_Stage), Optional(FieldsAre(50, 500, 1, 1)));
-    EXPECT_THAT(state().loadStageLv(2, eGameKind_Stage), Optional(FieldsAre(1, 20, 1, 1)));
-    EXPECT_THAT(state().loadStageLv(1, eGameKind_Today), Optional(FieldsAre(35, 30, 1, 1)));
-    EXPECT_FALSE(state().loadStageLv(2, eGameKind_Today));
-    EXPECT_EQ(state().getMaxStage(eTab_Nonstop), 4997);
-    EXPECT_EQ(state().getMaxStage(eTab_TodayMission), 597);
+    EXPECT_THAT(control().loadStageLv(9001, eGameKind_Stage), Optional(FieldsAre(51, 510, 1, 1)));
+    EXPECT_THAT(control().loadStageLv(100, eGameKind_Stage), Optional(FieldsAre(50, 500, 1, 1)));
+    EXPECT_THAT(control().loadStageLv(2, eGameKind_Stage), Optional(FieldsAre(1, 20, 1, 1)));
+    EXPECT_THAT(control().loadStageLv(1, eGameKind_Today), Optional(FieldsAre(35, 30, 1, 1)));
+    EXPECT_FALSE(control().loadStageLv(2, eGameKind_Today));
+    EXPECT_EQ(control().getMaxStage(eTab_Nonstop), 4997);
+    EXPECT_EQ(control().getMaxStage(eTab_TodayMission), 597);
 }
 
 TEST(Quests, TheFirstDailyQuestCountsTheOthersUntilItIsTaken) {
     Driver game;
-    const tQuestInfo& summary = state().m_arrTodayQuest[eDailyQuest_FinishOthers];
-    state().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
-    state().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
+    const tQuestInfo& summary = control().m_arrTodayQuest[eDailyQuest_FinishOthers];
+    control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
+    control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
     EXPECT_EQ(summary.nProgress, 1);
-    EXPECT_TRUE(state().isGetQuestReward());
+    EXPECT_TRUE(control().isGetQuestReward());
 
-    state().getQuestRewardInfo(eQuestTab_Daily, eDailyQuest_PlayClassic);
-    EXPECT_FALSE(state().isGetQuestReward());
+    control().getQuestRewardInfo(eQuestTab_Daily, eDailyQuest_PlayClassic);
+    EXPECT_FALSE(control().isGetQuestReward());
     for (int quest = 1; quest < kQuestCount; ++quest)
-        state().setQuestClear(eQuestTab_Daily, quest, 99);
+        control().setQuestClear(eQuestTab_Daily, quest, 99);
     EXPECT_EQ(summary.nProgress, 4);
-    EXPECT_TRUE(state().m_arrTodayQuest[eDailyQuest_PlayClassic].isTaken());
+    EXPECT_TRUE(control().m_arrTodayQuest[eDailyQuest_PlayClassic].isTaken());
 
-    state().getQuestRewardInfo(eQuestTab_Daily, eDailyQuest_FinishOthers);
-    state().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayStage, 1);
+    control().getQuestRewardInfo(eQuestTab_Daily, eDailyQuest_FinishOthers);
+    control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayStage, 1);
     EXPECT_TRUE(summary.isTaken());
 }
 
@@ -57,9 +57,9 @@ TEST(Quests, MainQuestsStayAtTheirLastLevel) {
     Driver game;
     for (int round = 0; round < 17; ++round)
         for (int quest = 0; quest < kQuestCount; ++quest)
-            state().getQuestRewardInfo(eQuestTab_Main, quest);
-    EXPECT_THAT(state().m_nMainQuestLevel, ElementsAre(15, 7, 10));
-    EXPECT_THAT(state().m_arrMainQuest,
+            control().getQuestRewardInfo(eQuestTab_Main, quest);
+    EXPECT_THAT(control().m_nMainQuestLevel, ElementsAre(15, 7, 10));
+    EXPECT_THAT(control().m_arrMainQuest,
                 ElementsAre(FieldsAre(0, 100, 1000), FieldsAre(0, 100, 300), FieldsAre(0, 300, 500),
                             FieldsAre(0, 30, 20), FieldsAre(0, 30, 20)));
 }
@@ -68,19 +68,19 @@ TEST(ReviewCounter, WaitsForThePromptAndPacesEarlyInterstitials) {
     Driver game;
     for (const auto& [before, after] :
          {std::pair(-1, 0), {48, 49}, {49, 49}, {79, 79}, {81, 82}, {82, 82}, {500, 82}}) {
-        state().m_nReviewCount = before;
-        state().checkFullAdCount_Add();
-        EXPECT_EQ(state().m_nReviewCount, after);
+        control().m_nReviewCount = before;
+        control().checkFullAdCount_Add();
+        EXPECT_EQ(control().m_nReviewCount, after);
     }
 
-    state().m_nGameKind = eGameKind_Stage;
+    control().m_nGameKind = eGameKind_Stage;
     for (const auto& [stage, ads] : {std::pair(50, 4), {49, 2}}) {
         game.clearRecords();
-        state().m_nStage = stage;
+        control().m_nStage = stage;
         for (int played = 0; played < 4; ++played) {
-            state().checkFullAdCount_Add();
-            if (state().isFullAd())
-                state().viewFullAd();
+            control().checkFullAdCount_Add();
+            if (control().isFullAd())
+                control().viewFullAd();
         }
         EXPECT_THAT(valuesSent(game, eJni_Interstitial), SizeIs(ads)) << stage;
     }
@@ -88,11 +88,12 @@ TEST(ReviewCounter, WaitsForThePromptAndPacesEarlyInterstitials) {
 
 TEST(Catalogue, NamesFollowTheBallAndTheLanguage) {
     Driver game;
-    EXPECT_EQ(state().getBallName(34, 7), "game/ball/ball_img_flower36_0_5.webp");
-    EXPECT_EQ(state().getBallGlowName(3, 0), "game/ball/ball_img_javelin20_0_out.webp");
-    EXPECT_STREQ(state().getNationWord(eNationWord_enemyExit2), "Opponent connection lost.\nProceeding to main menu.");
-    EXPECT_EQ(state().getNationWord(_nationWord(48)), nullptr);
-    EXPECT_THAT(state().getLocalizingName15(_nationWord(2)), AllOf(HasSubstr("300"), Not(HasSubstr("SUBNORMAL"))));
+    EXPECT_EQ(control().getBallName(34, 7), "game/ball/ball_img_flower36_0_5.webp");
+    EXPECT_EQ(control().getBallGlowName(3, 0), "game/ball/ball_img_javelin20_0_out.webp");
+    EXPECT_STREQ(control().getNationWord(eNationWord_enemyExit2),
+                 "Opponent connection lost.\nProceeding to main menu.");
+    EXPECT_EQ(control().getNationWord(_nationWord(48)), nullptr);
+    EXPECT_THAT(control().getLocalizingName15(_nationWord(2)), AllOf(HasSubstr("300"), Not(HasSubstr("SUBNORMAL"))));
 
     bridge().setLanguage(eLanguage_Hindi);
     languageWithSprite_11("none", "a");
@@ -108,8 +109,8 @@ TEST(Sound, BrickSoundsAreThrottledAndTheOptionSilencesThem) {
     const auto askEveryFrame = [&] {
         game.clearRecords();
         for (int frame = 0; frame < 24; ++frame) {
-            hSound::getInstance()->playBlockCreshSound();
-            hSound::getInstance()->playDamageBlockSound();
+            sound().playBlockCreshSound();
+            sound().playDamageBlockSound();
             game.step();
         }
     };
@@ -117,7 +118,7 @@ TEST(Sound, BrickSoundsAreThrottledAndTheOptionSilencesThem) {
     EXPECT_THAT(game.sounds(), Contains("sound/01.wav").Times(AllOf(Ge(6), Le(8))));
     EXPECT_THAT(game.sounds(), Contains("sound/04.wav").Times(4));
 
-    state().gameData_Save(eSaveKind_SoundOption, 0);
+    control().gameData_Save(eSaveKind_SoundOption, 0);
     askEveryFrame();
     EXPECT_THAT(game.sounds(), IsEmpty());
 }

@@ -38,17 +38,18 @@ protected:
     // Saving the stage also uploads.
     void makeProgress() {
         m_game->moveClock(5);
-        state().addRuby(1000);
-        state().getQuestRewardInfo(eQuestTab_Main, eMainQuest_ClearStage);
-        state().setQuestClear(eQuestTab_Main, eMainQuest_ClearStage, 4);
-        state().saveStageClearInfo(1, 3, eTab_Stage);
+        control().addRuby(1000);
+        control().getQuestRewardInfo(eQuestTab_Main, eMainQuest_ClearStage);
+        control().setQuestClear(eQuestTab_Main, eMainQuest_ClearStage, 4);
+        control().saveStageClearInfo(1, 3, eTab_Stage);
         m_game->wait(0.2f);
     }
 
     static void expectProgress(bool made) {
-        EXPECT_EQ(state().m_nRuby, made ? 1300 : 300);
-        EXPECT_EQ(state().getTotalStar(eTab_Stage), made ? 3 : 0);
-        EXPECT_THAT(state().m_arrMainQuest[eMainQuest_ClearStage], made ? FieldsAre(4, 20, 30) : FieldsAre(0, 10, 10));
+        EXPECT_EQ(control().m_nRuby, made ? 1300 : 300);
+        EXPECT_EQ(control().getTotalStar(eTab_Stage), made ? 3 : 0);
+        EXPECT_THAT(control().m_arrMainQuest[eMainQuest_ClearStage],
+                    made ? FieldsAre(4, 20, 30) : FieldsAre(0, 10, 10));
     }
 
     std::map<std::string, Snapshots> m_cloud;
@@ -105,19 +106,19 @@ private:
 TEST_F(Sync, ProgressAndThePlayerIdReachASecondDevice) {
     install(std::nullopt);
     signIn("X");
-    EXPECT_EQ(state().getGPGstep(), eGpgStep_Ready);
+    EXPECT_EQ(control().getGPGstep(), eGpgStep_Ready);
     EXPECT_THAT(m_cloud["X"][eSavedGame_CloudDate], StartsWith("2,"));
     makeProgress();
-    const std::string userId = state().m_pUserID;
+    const std::string userId = control().m_pUserID;
     m_game->quit();
 
     Driver& second = install();
-    ASSERT_NE(state().m_pUserID, userId);
+    ASSERT_NE(control().m_pUserID, userId);
     signIn("X");
     expectProgress(true);
-    EXPECT_EQ(state().m_pUserID, userId);
+    EXPECT_EQ(control().m_pUserID, userId);
     EXPECT_EQ(stored(second, "etcGameDataX.txt")["eSaveKind_UUID"], userId);
-    EXPECT_THAT(state().m_pGotBallArray, ElementsAre(14));
+    EXPECT_THAT(control().m_pGotBallArray, ElementsAre(14));
 }
 
 TEST_F(Sync, SwitchingBackAndForthLosesAndMixesNothing) {
@@ -133,8 +134,8 @@ TEST_F(Sync, SwitchingBackAndForthLosesAndMixesNothing) {
         restartAs("Y");
         expectProgress(false);
         EXPECT_EQ(m_cloud["Y"].empty(), result != eCloudResult_Downloaded);
-        state().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
-        state().saveStageClearInfo(1, 1, eTab_Stage);
+        control().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
+        control().saveStageClearInfo(1, 1, eTab_Stage);
         EXPECT_EQ(support::readFile(m_game->dataPath("mapcleardata_1Y.txt")), "10");
         EXPECT_EQ(stored(*m_game, "savedGameDataY.txt")["eSaveKind_MainQuestInfo[0]"], "0,0,0,");
 
@@ -149,37 +150,37 @@ TEST_F(Sync, ASwitchTakesOverTheAccountsOwnDate) {
     signIn("X");
     m_cloud["Y"] = {{eSavedGame_CloudDate, "2,1234"}};
     restartAs("Y");
-    EXPECT_EQ(state().m_nClientDate, 1234);
+    EXPECT_EQ(control().m_nClientDate, 1234);
 }
 
 TEST_F(Sync, UploadsNeedAFinishedSyncAndATrustedClock) {
     Driver& game = install();
-    EXPECT_FALSE(state().cloudSavedGame(false));
+    EXPECT_FALSE(control().cloudSavedGame(false));
     EXPECT_THAT(game.commands(), Not(Contains(eJni_CloudSave)));
     signIn("X");
 
-    state().m_nTimeSkew = 300;
-    EXPECT_TRUE(state().cloudSavedGame(false));
-    state().viewLodingLayer(true);
-    state().cloudSavedGame(true);
+    control().m_nTimeSkew = 300;
+    EXPECT_TRUE(control().cloudSavedGame(false));
+    control().viewLodingLayer(true);
+    control().cloudSavedGame(true);
     EXPECT_THAT(game.toasts(), ElementsAre(HasSubstr("network")));
-    EXPECT_FALSE(state().m_bInputLock);
+    EXPECT_FALSE(control().m_bInputLock);
     EXPECT_THAT(valuesSent(game, eJni_CloudSave), SizeIs(1));
 
-    state().m_nTimeSkew = 299;
-    state().cloudSavedGame(false);
-    state().cloudSavedGame(false);
+    control().m_nTimeSkew = 299;
+    control().cloudSavedGame(false);
+    control().cloudSavedGame(false);
     EXPECT_THAT(valuesSent(game, eJni_CloudSave), SizeIs(2));
 }
 
 TEST_F(Sync, AFirstUploadWaitsForALateTimeServer) {
     Driver& game = install();
     game.step(2);
-    state().m_nTimeSkew = kUnknownTimeSkew;
+    control().m_nTimeSkew = kUnknownTimeSkew;
     signIn("X");
     EXPECT_THAT(m_cloud["X"], IsEmpty());
 
-    state().checkTimeServer();
+    control().checkTimeServer();
     game.step(2);
     EXPECT_THAT(m_cloud["X"], Not(IsEmpty()));
 }
@@ -191,15 +192,15 @@ TEST_F(Sync, ASlowDownloadHoldsTheIntroButNeverTheInput) {
     signIn("X");
     game.wait(14);
     EXPECT_TRUE(game.hasImage("game_img_loading"));
-    EXPECT_TRUE(state().m_bInputLock);
+    EXPECT_TRUE(control().m_bInputLock);
 
     game.wait(1);
-    EXPECT_EQ(state().m_nGameKind, eGameKind_MainMenu);
-    EXPECT_FALSE(state().m_bInputLock);
+    EXPECT_EQ(control().m_nGameKind, eGameKind_MainMenu);
+    EXPECT_FALSE(control().m_bInputLock);
 
     game.wait(3);
-    EXPECT_EQ(state().getGPGstep(), eGpgStep_Failed);
-    EXPECT_THAT(game.toasts(), ElementsAre(state().getLocalizingName15(eNationWord_TimeCheckFail)));
+    EXPECT_EQ(control().getGPGstep(), eGpgStep_Failed);
+    EXPECT_THAT(game.toasts(), ElementsAre(control().getLocalizingName15(eNationWord_TimeCheckFail)));
 }
 
 TEST_F(Sync, ALateDownloadCancelsTheTimeOutAndAsksForARestart) {
@@ -212,14 +213,14 @@ TEST_F(Sync, ALateDownloadCancelsTheTimeOutAndAsksForARestart) {
 
     game.postInt('r', eCloudResult_Downloaded);
     game.wait(5);
-    EXPECT_EQ(state().getGPGstep(), eGpgStep_Ready);
+    EXPECT_EQ(control().getGPGstep(), eGpgStep_Ready);
     EXPECT_THAT(game.toasts(), IsEmpty());
     EXPECT_TRUE(game.hasText("loaded from the cloud"));
-    EXPECT_TRUE(state().isLoadingLayer() && state().m_bInputLock);
+    EXPECT_TRUE(control().isLoadingLayer() && control().m_bInputLock);
 
     game.tapButton("btn_yes");
     EXPECT_TRUE(game.find<IntroScene>());
-    EXPECT_FALSE(KorvaneGame::isInstance() || state().m_bInputLock);
+    EXPECT_FALSE(KorvaneGame::isInstance() || control().m_bInputLock);
 }
 
 TEST_F(Sync, ANewerSaveFormatBlocksTheGameUntilItIsUpdated) {
@@ -229,7 +230,7 @@ TEST_F(Sync, ANewerSaveFormatBlocksTheGameUntilItIsUpdated) {
     game.wait(30);
     EXPECT_TRUE(game.find<IntroScene>());
     EXPECT_TRUE(game.hasText("You must update"));
-    EXPECT_FALSE(state().isLoadingLayer());
+    EXPECT_FALSE(control().isLoadingLayer());
 
     game.clearRecords();
     game.tapButton("btn_yes");

@@ -11,10 +11,6 @@ using namespace testing;
 
 namespace {
 
-hNetworkMessage& bridge() {
-    return *hNetworkMessage::getInstance();
-}
-
 TEST(Answers, TheLocaleGivesLanguageAndCountry) {
     const std::tuple<const char*, int, const char*> kLocales[] = {
         {"pt_BR.UTF-8", eLanguage_Portuguese, "br"},  {"zh_HK.UTF-8", eLanguage_TraditionalChinese, "hk"},
@@ -36,11 +32,10 @@ TEST(Answers, WithNoSetUpTheIntroTakesOneTickAndTheClockIsTrusted) {
     drive::Driver game({.player = drive::Player{.stagesCleared = 7, .rubies = 1234}});
     game.wait(1.1f);
 
-    const hGameControl& control = *hGameControl::getInstance();
-    EXPECT_EQ(control.m_nGameKind, eGameKind_MainMenu);
-    EXPECT_EQ(control.getNowPlayStage(eTab_Stage), 8);
-    EXPECT_EQ(control.m_nRuby, 1234);
-    EXPECT_TRUE(control.isClockTrusted());
+    EXPECT_EQ(control().m_nGameKind, eGameKind_MainMenu);
+    EXPECT_EQ(control().getNowPlayStage(eTab_Stage), 8);
+    EXPECT_EQ(control().m_nRuby, 1234);
+    EXPECT_TRUE(control().isClockTrusted());
     EXPECT_TRUE(bridge().m_bAdsDisabled);
     EXPECT_THAT(game.toasts(), IsEmpty());
 }
@@ -55,7 +50,7 @@ TEST(Answers, WhatTheDesktopLacksGetsAToastAndGrantsNothing) {
         game.wait(0.5f);
         EXPECT_THAT(game.toasts(), ElementsAre(HasSubstr(" not "))) << command;
     }
-    EXPECT_EQ(hGameControl::getInstance()->m_nRuby, 50);
+    EXPECT_EQ(control().m_nRuby, 50);
     EXPECT_FALSE(bridge().m_bSignedIn);
 }
 

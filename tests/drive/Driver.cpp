@@ -146,8 +146,7 @@ Options& Driver::options() {
 
 void Driver::skipIntro() {
     const auto isPastIntro = [] {
-        return hGameControl::getInstance()->m_nGameKind >= eGameKind_MainMenu &&
-               !Director::getInstance()->isChangingScene();
+        return control().m_nGameKind >= eGameKind_MainMenu && !Director::getInstance()->isChangingScene();
     };
     if (!waitUntil(isPastIntro, kLongestIntroSeconds))
         throw std::runtime_error("neither the main menu nor a game followed the launch");

@@ -23,8 +23,8 @@ KorvaneGame& runningGame() {
 } // namespace
 
 KorvaneGame& startGame(Driver& driver, _gameKind kind, int stage) {
-    hGameControl::getInstance()->m_nGameKind = kind;
-    hGameControl::getInstance()->m_nStage = stage;
+    control().m_nGameKind = kind;
+    control().m_nStage = stage;
     KorvaneGame::destroyInstance();
     driver.show(KorvaneGame::createScene());
     awaitTurn(driver);

@@ -65,10 +65,6 @@ std::map<std::string, std::string> filesIn(const std::string& folder) {
     return files;
 }
 
-hGameControl& control() {
-    return *hGameControl::getInstance();
-}
-
 void earnRubies(drive::Driver& game) {
     game.postInt('w');
     game.wait(0.2f);

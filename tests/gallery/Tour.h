@@ -9,14 +9,6 @@ namespace gallery {
 // What the player has bought, and whether the platform has ads at all.
 enum class Edition { Desktop, Ads, NoAds, Premium };
 
-inline hGameControl& control() {
-    return *hGameControl::getInstance();
-}
-
-inline hNetworkMessage& bridge() {
-    return *hNetworkMessage::getInstance();
-}
-
 // A walk through the game in one language.
 class Tour {
 public:

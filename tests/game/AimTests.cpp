@@ -87,7 +87,7 @@ TEST_F(Aim, ASecondFingerNeitherAimsNorCancels) {
 }
 
 TEST_F(Aim, WithoutABallNoDotShowsAndNothingIsFired) {
-    player().m_nStartTurn = -1; // classic starts with a ball for each turn
+    control().m_nStartTurn = -1; // classic starts with a ball for each turn
     start(eGameKind_Classic);
     driver->down({300, 500});
     EXPECT_FALSE(std::ranges::any_of(game->m_pGuideLine->getChildren(), &engine::Node::isVisible));

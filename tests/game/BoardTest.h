@@ -44,8 +44,6 @@ protected:
     // The balls of the next volley are at rest on the launch point, and no other shows.
     testing::AssertionResult allBallsAreHome() const;
 
-    static hGameControl& player() { return *hGameControl::getInstance(); }
-
     support::TempFolder assets;
     std::optional<drive::Driver> driver;
     KorvaneGame* game = nullptr;

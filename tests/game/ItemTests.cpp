@@ -19,7 +19,7 @@ TEST_F(Items, ThunderTakesAFifthAndOneOnceASecond) {
     const int left[] = {0, 3, 7, 79, 79};
     for (int column = 0; column < 5; ++column)
         EXPECT_EQ(durabilityAt(column, 5), left[column]);
-    EXPECT_EQ(player().m_nItemNum1, hGameControl::kStartItems - 1);
+    EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems - 1);
     driver->wait(1.1f);
     EXPECT_TRUE(driver->findButton("item1"));
 }
@@ -36,7 +36,7 @@ TEST_F(Items, ThunderCanClearAStageEvenUnderTheShop) {
 }
 
 TEST_F(Items, NothingCanBeBoughtBetweenAClearAndItsResult) {
-    player().m_nItemNum2 = 0;
+    control().m_nItemNum2 = 0;
     for (const bool inVolley : {false, true}) {
         startStage({{0, 5, eBlock_Normal, 1}}, 30);
         driver->tapButton("item1");
@@ -47,7 +47,7 @@ TEST_F(Items, NothingCanBeBoughtBetweenAClearAndItsResult) {
         awaitState(eGameOrder_End);
         driver->tap(button);
 
-        EXPECT_EQ(player().m_nRuby, 1000) << inVolley;
+        EXPECT_EQ(control().m_nRuby, 1000) << inVolley;
         EXPECT_EQ(game->m_nGameOrder, eGameOrder_End) << inVolley;
     }
 }
@@ -64,11 +64,11 @@ TEST_F(Items, ExtraBallsLastForOneVolley) {
 }
 
 TEST_F(Items, CostRubiesWhenNoneAreHeldAndThenOpenTheShop) {
-    player().m_nItemNum1 = player().m_nItemNum2 = 0;
-    player().m_nRuby = 199;
+    control().m_nItemNum1 = control().m_nItemNum2 = 0;
+    control().m_nRuby = 199;
     startStage({kBystander}, 1);
     driver->tapButton("item2");
-    EXPECT_EQ(player().m_nRuby, 99);
+    EXPECT_EQ(control().m_nRuby, 99);
 
     driver->tapButton("item1");
     EXPECT_TRUE(driver->find<shopLayer>());
@@ -99,7 +99,7 @@ TEST_F(Items, UndoTakesBackTheWholeVolley) {
     EXPECT_EQ(game->ballCount(), balls);
     EXPECT_EQ(game->m_vLaunchPos, launch);
     EXPECT_TRUE(allBallsAreHome());
-    EXPECT_EQ(player().m_nRuby, 1000 - board::kUndoPrice);
+    EXPECT_EQ(control().m_nRuby, 1000 - board::kUndoPrice);
     EXPECT_FALSE(driver->findButton("item2"));
     playTurn();
     EXPECT_EQ(game->ballCount(), 31);
@@ -109,9 +109,9 @@ TEST_F(Items, UndoIsRefusedWhenTheRubiesWentDuringTheVolley) {
     startStage({kBystander}, 30);
     shoot();
     ASSERT_TRUE(driver->waitUntil([&] { return driver->findButton("undoitem").has_value(); }));
-    player().m_nRuby = board::kUndoPrice - 1;
+    control().m_nRuby = board::kUndoPrice - 1;
     driver->tapButton("undoitem");
-    EXPECT_EQ(player().m_nRuby, board::kUndoPrice - 1);
+    EXPECT_EQ(control().m_nRuby, board::kUndoPrice - 1);
     EXPECT_NE(game->m_nGameOrder, eGameOrder_Collect);
 }
 
@@ -127,7 +127,7 @@ TEST_F(Items, UndoPutsBackABallThatWasBeingWon) {
 }
 
 TEST_F(Items, FreeBallsAreOfferedInTheFirstTurnOnly) {
-    player().m_bNoAds = true;
+    control().m_bNoAds = true;
     startStage({kBystander}, 5);
     EXPECT_FALSE(driver->findButton("item1"));
     driver->tapButton("rewarditem");
@@ -140,7 +140,7 @@ TEST_F(Items, FreeBallsAreOfferedInTheFirstTurnOnly) {
 }
 
 TEST_F(Items, AVideoLendsFiftyBallsThatSurviveAnUndo) {
-    hNetworkMessage::getInstance()->m_bRewardAdReady = true;
+    bridge().m_bRewardAdReady = true;
     startStage({{kMiddle, 7, eBlock_Normal, 100}}, 5);
     driver->tapButton("rewarditem");
     EXPECT_THAT(driver->commands(), testing::Contains(eJni_RewardAd));
@@ -159,7 +159,7 @@ TEST_F(Items, AVideoLendsFiftyBallsThatSurviveAnUndo) {
 }
 
 TEST_F(Items, AVideoRewardInMidVolleyWaitsForTheNextTurn) {
-    hNetworkMessage::getInstance()->m_bRewardAdReady = true;
+    bridge().m_bRewardAdReady = true;
     startStage({kBystander}, 30);
     driver->tapButton("rewarditem");
     shoot();
@@ -178,7 +178,7 @@ TEST_F(Items, ANewSkinRemakesEveryBallWhereItWaits) {
     startStage({kBystander}, 37);
     playTurn(5);
     const float x = game->m_vLaunchPos.x;
-    player().m_nBallKind = 29;
+    control().m_nBallKind = 29;
     game->setBallChange();
 
     EXPECT_EQ(game->ballCount(), 37);

@@ -13,19 +13,19 @@ TEST(Modes, ANewPlayerClearsTheFirstStageAndGoesOnToTheSecond) {
     drive::Driver driver;
     driver.skipIntro();
     drive::awaitTurn(driver);
-    ASSERT_EQ(hGameControl::getInstance()->m_nGameKind, eGameKind_Stage);
+    ASSERT_EQ(control().m_nGameKind, eGameKind_Stage);
     ASSERT_TRUE(drive::playToTheEnd(driver, 8));
 
     driver.wait(4);
     driver.tapButton(ResultLayer::eButton_NextStage);
     ASSERT_TRUE(driver.waitUntil([&] { return !driver.find<ResultLayer>(); }));
     EXPECT_TRUE(drive::awaitTurn(driver));
-    EXPECT_EQ(hGameControl::getInstance()->m_nStage, 2);
+    EXPECT_EQ(control().m_nStage, 2);
     EXPECT_TRUE(drive::playTurn(driver, 30));
     EXPECT_THAT(driver.missing(), IsEmpty());
 
     driver.restart();
-    EXPECT_GE(hGameControl::getInstance()->getStageState(1, eTab_Stage), 1);
+    EXPECT_GE(control().getStageState(1, eTab_Stage), 1);
 }
 
 TEST(Modes, ClassicRunsToGameOverAPaidContinueAndTheResult) {
@@ -38,13 +38,13 @@ TEST(Modes, ClassicRunsToGameOverAPaidContinueAndTheResult) {
 
     driver.tapButton(ResultLayer::eButton_Continue);
     ASSERT_TRUE(driver.waitUntil([&] { return game.m_nGameOrder == eGameOrder_Ready; }));
-    EXPECT_EQ(hGameControl::getInstance()->m_nRuby, 300);
+    EXPECT_EQ(control().m_nRuby, 300);
     ASSERT_TRUE(drive::playToTheEnd(driver));
     EXPECT_GE(game.m_nTurnCount, firstLife + 3);
 
     driver.tapButton(ResultLayer::eButton_GiveUp);
     driver.wait(4);
-    EXPECT_EQ(hGameControl::getInstance()->m_nClassicBestScore, game.m_nTurnCount - 1);
+    EXPECT_EQ(control().m_nClassicBestScore, game.m_nTurnCount - 1);
     EXPECT_THAT(driver.missing(), IsEmpty());
 }
 
@@ -66,7 +66,7 @@ TEST(Modes, BothDailyGamesReachTheirEnd) {
     drive::startGame(driver, eGameKind_Today, 3);
     EXPECT_TRUE(drive::playToTheEnd(driver));
 
-    hGameControl::getInstance()->m_nTodayMissionBestScore = 120;
+    control().m_nTodayMissionBestScore = 120;
     drive::startGame(driver, eGameKind_TodayClassic);
     EXPECT_TRUE(driver.hasText("1 / 150"));
     EXPECT_TRUE(driver.hasImage("classic_get75"));

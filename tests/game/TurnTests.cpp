@@ -29,7 +29,7 @@ TEST_F(Turn, AHighBoardRushesDownAndLendsBallsForOneVolley) {
 
 TEST_F(Turn, AStoredBonusRateIsKeptWithinReason) {
     for (const auto& [rate, balls] : {std::pair{-100, 2}, {100000, 2 + 3 * 20}}) {
-        player().m_nTempBonusBallRate = rate;
+        control().m_nTempBonusBallRate = rate;
         startStage({{0, 9, eBlock_Normal, 50}}, 2);
         playTurn();
         EXPECT_EQ(game->ballCount(), balls);
@@ -79,8 +79,8 @@ TEST_F(Turn, AContinueBlastsTheThreeLowestRowsOfBricks) {
 }
 
 TEST_F(Turn, AVideoPaysForTheFirstContinueOnly) {
-    hNetworkMessage::getInstance()->m_bAdsDisabled = false;
-    hNetworkMessage::getInstance()->m_bRewardAdReady = true;
+    bridge().m_bAdsDisabled = false;
+    bridge().m_bRewardAdReady = true;
     startStage({{0, 1, eBlock_Normal, 50}, {0, 4, eBlock_Normal, 50}}, 1);
     EXPECT_FALSE(playTurn());
     driver->tapButton(ResultLayer::eButton_VideoContinue);
@@ -89,7 +89,7 @@ TEST_F(Turn, AVideoPaysForTheFirstContinueOnly) {
     EXPECT_FALSE(driver->find<ResultLayer>());
     EXPECT_EQ(game->m_nGameOrder, eGameOrder_Ready);
     EXPECT_EQ(kindAt(0, 0), eBlock_Empty);
-    EXPECT_EQ(player().m_nRuby, 1000);
+    EXPECT_EQ(control().m_nRuby, 1000);
 
     driver->postInt('c');
     EXPECT_TRUE(playTurn());
@@ -97,12 +97,12 @@ TEST_F(Turn, AVideoPaysForTheFirstContinueOnly) {
     EXPECT_FALSE(playTurn());
     EXPECT_FALSE(driver->findButton(ResultLayer::eButton_VideoContinue));
     driver->tapButton(ResultLayer::eButton_Continue);
-    EXPECT_EQ(player().m_nRuby, 1000 - 300);
+    EXPECT_EQ(control().m_nRuby, 1000 - 300);
 }
 
 TEST_F(Turn, ARetryUnderTheStartAnimationLeavesTheGaugeEmpty) {
-    player().m_nGameKind = eGameKind_Stage;
-    player().m_nStage = 1;
+    control().m_nGameKind = eGameKind_Stage;
+    control().m_nStage = 1;
     driver->show(KorvaneGame::createScene());
     retryFromPause();
     driver->wait(0.5f);

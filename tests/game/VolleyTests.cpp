@@ -33,8 +33,8 @@ TEST_P(EveryBall, ComesHomeWhateverItsShape) {
     constexpr int kShapes = 7;
     for (int shape = 0; shape < kShapes; ++shape) {
         for (const int size : {0, 4}) {
-            player().m_nBallKind = size * kShapes + shape;
-            SCOPED_TRACE(player().m_nBallKind);
+            control().m_nBallKind = size * kShapes + shape;
+            SCOPED_TRACE(control().m_nBallKind);
             startStage(crowdedBoard(), GetParam());
             for (const float degrees : {-35.0f, 82.0f, 9.0f}) {
                 ASSERT_TRUE(playTurn(degrees));
@@ -91,7 +91,7 @@ TEST_F(Volley, RecallBringsBackTheFiredAndTheUnfired) {
 
     EXPECT_GT(durabilityAt(kMiddle, 6), 85);
     EXPECT_TRUE(allBallsAreHome());
-    EXPECT_EQ(player().m_nRuby, 1000);
+    EXPECT_EQ(control().m_nRuby, 1000);
 }
 
 TEST_F(Volley, WaitsForTheBallsThatItHasWon) {

@@ -91,7 +91,7 @@ protected:
 } // namespace
 
 TEST_F(RealTimeMaps, EveryStageIsSoundAndUnlikeTheOthers) {
-    EXPECT_EQ(hGameControl::getInstance()->getMaxStage(eTab_Nonstop), kStages);
+    EXPECT_EQ(control().getMaxStage(eTab_Nonstop), kStages);
     std::map<std::string, int> outlines;
     for (int stage = 1; stage <= kStages; ++stage) {
         SCOPED_TRACE(stage);

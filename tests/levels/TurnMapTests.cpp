@@ -65,8 +65,8 @@ std::string outlineOf(Cells cells) {
 class TurnMaps : public testing::Test {
 protected:
     Cells load(int map, _gameKind kind) {
-        hGameControl::getInstance()->loadMapData(map, kind);
-        return hGameControl::getInstance()->m_pMapBlockArray;
+        control().loadMapData(map, kind);
+        return control().m_pMapBlockArray;
     }
 
     // A file that cannot be read plays as map 100, and so is caught as its twin.
@@ -101,7 +101,7 @@ TEST_F(TurnMaps, EveryStageIsSoundAndUnlikeTheOthers) {
 }
 
 TEST_F(TurnMaps, EveryMissionIsSoundAndUnlikeTheOthers) {
-    EXPECT_EQ(hGameControl::getInstance()->getMaxStage(eTab_TodayMission), kMissions);
+    EXPECT_EQ(control().getMaxStage(eTab_TodayMission), kMissions);
     checkSet(eGameKind_Today, kMissions);
     checkRules("map/210805_todaymission/", kMissions);
 }

@@ -20,7 +20,7 @@ using LiveFlow = LiveTest;
 namespace {
 
 int savedStars(int stage) {
-    return hGameControl::getInstance()->getStageState(stage, eTab_Nonstop);
+    return control().getStageState(stage, eTab_Nonstop);
 }
 
 Map oneBrickOnRow(int row) {
@@ -47,7 +47,7 @@ TEST_F(LiveFlow, NextStartsTheFollowingStageUnderItsOwnNumber) {
     game->tapButton(ResultLayer::eButton_NextStage);
     awaitNewScene();
     EXPECT_EQ(scene().GetStage(), 2);
-    EXPECT_EQ(hGameControl::getInstance()->m_nStage, 2);
+    EXPECT_EQ(control().m_nStage, 2);
 
     awaitStart();
     game->tap({360, 700});
@@ -190,7 +190,7 @@ TEST_F(LiveFlow, TheButtonsAreDeadBetweenTheResultAndTheNextStage) {
 
 TEST_F(LiveFlow, AShopThatDiesWithTheSceneAnswersNobodyAndTheListenerIsReleased) {
     launch({{kKeeper}});
-    hGameControl::getInstance()->m_nGameKind = eGameKind_Nonstop;
+    control().m_nGameKind = eGameKind_Nonstop;
     auto listener = std::make_shared<exam_gameListener>();
     game->show(GameScene::createScene(GameMode::Real, 1, listener));
     awaitStart();
@@ -207,16 +207,15 @@ TEST_F(LiveFlow, ABallChosenInTheShopReplacesThoseInFlight) {
     // A flower has the body of a circle, so only its image tells the change.
     constexpr int kSmallCircle = 0, kSmallFlower = 6, kLargeStar = 33;
     play({{kKeeper}});
-    hGameControl* control = hGameControl::getInstance();
     for (const int kind : {kSmallCircle, kSmallFlower, kLargeStar}) {
         game->tapButton("bt_ballchange");
-        control->m_nBallKind = kind;
+        control().m_nBallKind = kind;
         game->back();
         game->wait(3);
         ASSERT_FALSE(scene().GetBallList().empty());
         for (const BallSprite* ball : scene().GetBallList()) {
-            ASSERT_EQ(ball->m_data.m_fRadius * 2, control->getNowBallSize()) << kind;
-            ASSERT_EQ(ball->getTexture(), engine::Texture::load(control->getBallName(kind, 1))) << kind;
+            ASSERT_EQ(ball->m_data.m_fRadius * 2, control().getNowBallSize()) << kind;
+            ASSERT_EQ(ball->getTexture(), engine::Texture::load(control().getBallName(kind, 1))) << kind;
         }
     }
 }

@@ -31,7 +31,7 @@ class LiveHost : public LiveTest {
 protected:
     void playWithRecorder(const Map& map, GameMode mode) {
         launch(map);
-        hGameControl::getInstance()->m_nGameKind = eGameKind_Nonstop;
+        control().m_nGameKind = eGameKind_Nonstop;
         game->show(GameScene::createScene(mode, 1, m_host));
         awaitStart();
         game->tap({360, 700});

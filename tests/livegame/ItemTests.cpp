@@ -82,10 +82,9 @@ TEST_F(LiveItems, TooFewRubiesOpenTheShopAndPlayResumesAfterIt) {
     EXPECT_THAT(game->toasts(), testing::Contains("Not enough rubies."));
     EXPECT_TRUE(scene().IsPaused());
     // This shop sells balls too. The old one is still flying, so only the launcher can show the new one.
-    hGameControl* control = hGameControl::getInstance();
-    control->m_nBallKind = 33;
+    control().m_nBallKind = 33;
     game->back();
-    EXPECT_TRUE(game->hasImage(control->getBallName(33, 1)));
+    EXPECT_TRUE(game->hasImage(control().getBallName(33, 1)));
     EXPECT_FALSE(scene().IsPaused());
     EXPECT_EQ(rubies(), 299);
     EXPECT_FALSE(game->hasImage("controller3"));

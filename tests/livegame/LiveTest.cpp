@@ -134,7 +134,7 @@ int LiveTest::hpAt(Cell cell) const {
 }
 
 int LiveTest::rubies() const {
-    return hGameControl::getInstance()->m_nRuby;
+    return control().m_nRuby;
 }
 
 int LiveTest::timesHeard(int sound) const {

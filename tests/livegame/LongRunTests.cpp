@@ -55,14 +55,13 @@ private:
 TEST(LiveLongRun, NoBallIsLostOrTrappedOnTheShippedMaps) {
     drive::Driver game({.player = drive::Player{.stagesCleared = 250, .rubies = 9999999}});
     game.skipIntro();
-    hGameControl* control = hGameControl::getInstance();
-    control->m_nGameKind = eGameKind_Nonstop;
+    control().m_nGameKind = eGameKind_Nonstop;
     std::mt19937 random(7);
     float longest = 0;
 
     for (int round = 0; round < kStages; ++round) {
         const int stage = 38 + round * round;
-        control->m_nBallKind = round % 35;
+        control().m_nBallKind = round % 35;
         game.show(GameScene::createScene(GameMode::Real, stage, std::make_shared<exam_gameListener>()));
         const GameScene& scene = *game.find<GameScene>();
         BallWatch watch;
@@ -72,7 +71,7 @@ TEST(LiveLongRun, NoBallIsLostOrTrappedOnTheShippedMaps) {
             else if (frame % kFramesPerAim == 0)
                 game.tap(engine::Vec2(random() % 720, 220 + random() % 700));
             game.step();
-            ASSERT_TRUE(watch.check(scene)) << "stage " << stage << ", ball kind " << control->m_nBallKind;
+            ASSERT_TRUE(watch.check(scene)) << "stage " << stage << ", ball kind " << control().m_nBallKind;
         }
         EXPECT_GT(scene.GetScore(), 0) << stage;
         longest = std::max(longest, watch.m_fLongest);

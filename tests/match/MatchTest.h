@@ -71,8 +71,6 @@ protected:
     std::string progress(int score) const { return fmt::format("{}/{}", score, game().m_nStageBlockTotal); }
     long resultCount() const;
     static KorvaneGame& game() { return *KorvaneGame::getInstance(); }
-    static hGameControl& control() { return *hGameControl::getInstance(); }
-    static hNetworkMessage& bridge() { return *hNetworkMessage::getInstance(); }
     static int wins() { return bridge().m_pMyInfo->m_nWinCount; }
     static int& myScore() { return bridge().m_pMyInfo->m_nScore; }
 

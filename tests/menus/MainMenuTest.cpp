@@ -33,13 +33,13 @@ TEST_P(EveryMode, StartsFromTheMenuAndComesBackToItsTab) {
     const Mode& mode = GetParam();
     MenuDriver game(MenuDriver::kAllTabsOpen);
     game.tap(mode.tab);
-    const _tabKind tab = game.control().m_nTabKind;
+    const _tabKind tab = control().m_nTabKind;
     game.tapButton(mode.image, mode.button);
     game.wait(3);
     ASSERT_EQ(game.menu(), nullptr);
-    EXPECT_EQ(game.control().m_nGameKind, mode.kind);
+    EXPECT_EQ(control().m_nGameKind, mode.kind);
     if (mode.kind == eGameKind_Today) {
-        EXPECT_EQ(game.control().m_nStage, game.control().m_arrTodayMission[1].nStage);
+        EXPECT_EQ(control().m_nStage, control().m_arrTodayMission[1].nStage);
     }
 
     game.tapButton("pause");
@@ -49,7 +49,7 @@ TEST_P(EveryMode, StartsFromTheMenuAndComesBackToItsTab) {
         game.tapButton("btn_yes");
     ASSERT_TRUE(game.waitUntil([&] { return game.menu(); }));
     game.wait(0.5f);
-    EXPECT_EQ(game.control().m_nTabKind, tab);
+    EXPECT_EQ(control().m_nTabKind, tab);
     EXPECT_FALSE(KorvaneGame::isInstance());
     EXPECT_THAT(game.missing(), IsEmpty());
 }
@@ -66,12 +66,12 @@ TEST(MainMenu, OffersFollowTheAdAndPremiumState) {
         return shown;
     };
     EXPECT_THAT(offers(), ElementsAre("main_bt_vip"));
-    game.bridge().m_bAdsDisabled = false;
-    game.control().m_bVipOfferFlag = true;
+    bridge().m_bAdsDisabled = false;
+    control().m_bVipOfferFlag = true;
     EXPECT_THAT(offers(), ElementsAre("btn_share", "menu_more", "ad_reward", "main_bt_vip", "main_loading"));
-    game.control().m_nVipState = eVipState_Active;
+    control().m_nVipState = eVipState_Active;
     EXPECT_THAT(offers(), ElementsAre("btn_share", "menu_more", "ad_reward", "main_vip."));
-    game.control().m_bNoAds = true;
+    control().m_bNoAds = true;
     EXPECT_THAT(offers(), ElementsAre("btn_share"));
     EXPECT_THAT(game.missing(), IsEmpty());
 }
@@ -79,7 +79,7 @@ TEST(MainMenu, OffersFollowTheAdAndPremiumState) {
 TEST(MainMenu, RewardedAdIsOfferedOnceAndItsRubiesShow) {
     MenuDriver game;
     game.answerCommand(eJni_RewardAd, [](int, int) {});
-    game.bridge().m_bAdsDisabled = false;
+    bridge().m_bAdsDisabled = false;
     game.reopen();
     EXPECT_FALSE(game.findButton("ad_reward"));
 
@@ -123,24 +123,23 @@ TEST_F(MatchSearch, LateOpponentDoesNotStartACancelledMatch) {
     game.back();
     EXPECT_TRUE(game.findButton("mode_multi"));
     tell('y');
-    EXPECT_EQ(game.control().m_nGameKind, eGameKind_MainMenu);
+    EXPECT_EQ(control().m_nGameKind, eGameKind_MainMenu);
 }
 
 TEST_F(MatchSearch, MatchWaitsForTheInputLock) {
-    game.control().viewLodingLayer(true);
+    control().viewLodingLayer(true);
     tell('y');
-    EXPECT_EQ(game.control().m_nGameKind, eGameKind_MainMenu);
-    game.control().viewLodingLayer(false);
+    EXPECT_EQ(control().m_nGameKind, eGameKind_MainMenu);
+    control().viewLodingLayer(false);
     game.wait(0.3f);
-    EXPECT_EQ(game.control().m_nGameKind, eGameKind_Multiplay);
+    EXPECT_EQ(control().m_nGameKind, eGameKind_Multiplay);
 }
 
 TEST_F(MatchSearch, GameHearsOfAnOpponentLostWithinOnePoll) {
     game.postBytes('y');
     game.postBytes('u');
-    ASSERT_TRUE(game.waitUntil([&] { return game.control().m_nGameKind == eGameKind_Multiplay; }, 1));
-    EXPECT_THAT(game.bridge().m_pMessageStackArray,
-                ElementsAre(Field(&MessageStack::m_nMsgId, eMatchMsg_Disconnected)));
+    ASSERT_TRUE(game.waitUntil([&] { return control().m_nGameKind == eGameKind_Multiplay; }, 1));
+    EXPECT_THAT(bridge().m_pMessageStackArray, ElementsAre(Field(&MessageStack::m_nMsgId, eMatchMsg_Disconnected)));
 }
 
 TEST_F(MatchSearch, TableEmptiedByANewDayComesBackAfterCancelling) {

@@ -44,7 +44,4 @@ public:
         }
         return stages;
     }
-
-    static hGameControl& control() { return *hGameControl::getInstance(); }
-    static hNetworkMessage& bridge() { return *hNetworkMessage::getInstance(); }
 };

@@ -40,7 +40,7 @@ TEST(ExitDialog, BackKeyAsksBeforeLeaving) {
 
 TEST(ExitDialog, FallsBackToTheJavaSidesOtherGames) {
     MenuDriver game;
-    game.bridge().m_bAdsDisabled = false;
+    bridge().m_bAdsDisabled = false;
     game.back();
     game.tapButton("button_more");
     EXPECT_THAT(game.commands(), Contains(eJni_MoreGames));
@@ -71,7 +71,7 @@ TEST(Sidebars, SignInButtonFollowsTheSignIn) {
     MenuDriver game;
     game.tapButton("btn_control");
     for (const bool signedIn : {true, false}) {
-        game.bridge().m_bSignedIn = signedIn;
+        bridge().m_bSignedIn = signedIn;
         game.wait(0.2f);
         EXPECT_NE(game.findButton("slide_signin").has_value(), signedIn);
     }
@@ -97,13 +97,13 @@ TEST(Sidebars, CloudSaveWaitsOnlyForAnUploadThatWasSent) {
     for (const auto& [step, skew, sent] : cases) {
         MenuDriver game;
         game.answerCommand(eJni_CloudSave, [](int, int) {});
-        game.bridge().m_bSignedIn = true;
-        game.control().setGPGstep(step);
-        game.control().m_nTimeSkew = skew;
+        bridge().m_bSignedIn = true;
+        control().setGPGstep(step);
+        control().m_nTimeSkew = skew;
         game.tapButton("btn_option");
         game.tapButton("save.webp");
-        EXPECT_EQ(game.control().isLoadingLayer(), sent);
-        EXPECT_EQ(game.control().m_bInputLock, sent);
+        EXPECT_EQ(control().isLoadingLayer(), sent);
+        EXPECT_EQ(control().m_bInputLock, sent);
         EXPECT_THAT(game.toasts(), SizeIs(sent ? 0 : 1));
     }
 }
@@ -136,13 +136,13 @@ TEST(ReviewPrompt, MovesTheCounterOnWhateverTheAnswer) {
     const std::tuple<int, bool, int> cases[] = {{49, false, 50}, {49, true, 82}, {79, false, 82}};
     for (const auto& [before, rates, after] : cases) {
         MenuDriver game;
-        game.control().m_nReviewCount = before;
+        control().m_nReviewCount = before;
         game.menu()->addChild(ReviewLayer::create(), 100);
         game.tapButton(rates ? "btn_yes" : "btn_x");
         EXPECT_EQ(game.find<ReviewLayer>(), nullptr);
         EXPECT_THAT(game.commands(), Contains(eJni_StorePage).Times(rates ? 1 : 0));
         game.restart();
-        EXPECT_EQ(game.control().m_nReviewCount, after);
+        EXPECT_EQ(control().m_nReviewCount, after);
     }
 }
 

@@ -21,9 +21,9 @@ TEST(Tabs, OpenWithProgress) {
         options.player->saved["eSaveKind_NonstopOpenCheck"] = "0";
         MenuDriver game(options);
         game.tap(MenuDriver::kTodayTab);
-        EXPECT_EQ(game.control().m_nTabKind, afterToday);
+        EXPECT_EQ(control().m_nTabKind, afterToday);
         game.tap(MenuDriver::kLiveTab);
-        EXPECT_EQ(game.control().m_nTabKind, afterLive);
+        EXPECT_EQ(control().m_nTabKind, afterLive);
         EXPECT_EQ(game.hasImage("main_unlock"), afterLive != eTab_Nonstop);
     }
 }
@@ -57,23 +57,23 @@ TEST(StageTable, ScrollsByDragAndWheelWithoutStartingAStage) {
     game.wheel({360, 400}, -1000);
     game.wait(3);
     game.tapButton("stageunlockbg_3", 7);
-    EXPECT_EQ(game.control().m_nStage, 7);
-    EXPECT_EQ(game.control().m_nGameKind, eGameKind_Stage);
+    EXPECT_EQ(control().m_nStage, 7);
+    EXPECT_EQ(control().m_nGameKind, eGameKind_Stage);
 }
 
 TEST(StageTable, DrawsARecordAboveThreeStarsAsThree) {
     MenuDriver game;
-    game.control().m_pStageClearArray[eTab_Stage] = {7, 2, 0};
+    control().m_pStageClearArray[eTab_Stage] = {7, 2, 0};
     game.reopen();
     EXPECT_TRUE(game.findButton("stageunlockbg_2", 2));
     game.tapButton("stageunlockbg_3", 1);
-    EXPECT_EQ(game.control().m_nGameKind, eGameKind_Stage);
+    EXPECT_EQ(control().m_nGameKind, eGameKind_Stage);
 }
 
 TEST(StageTable, ShowsPrizesOnlyAhead) {
     MenuDriver game(99);
     EXPECT_TRUE(game.hasImage("main_item3"));
-    game.control().saveStageClearInfo(100, 1, eTab_Stage);
+    control().saveStageClearInfo(100, 1, eTab_Stage);
     game.reopen();
     EXPECT_FALSE(game.hasImage("main_item3"));
     EXPECT_TRUE(game.hasImage("main_item.webp"));
@@ -97,7 +97,6 @@ protected:
     }
 
     MenuDriver game{lateEvening()};
-    hGameControl& control = MenuDriver::control();
 };
 
 TEST_F(Midnight, RenewsMissionsAndQuests) {

@@ -329,7 +329,7 @@ void enterSomeMode(Session& session) {
         break;
     case eGameKind_Nonstop:
         openTab(session, kLiveTab);
-        if (hGameControl::getInstance()->m_nTabKind == eTab_Nonstop)
+        if (control().m_nTabKind == eTab_Nonstop)
             tapStageCards(session);
         break;
     case eGameKind_Today:

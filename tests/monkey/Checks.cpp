@@ -41,8 +41,8 @@ constexpr int kFramesBetweenTries = 20;
 }
 
 bool isCovered() {
-    const hGameControl& control = *hGameControl::getInstance();
-    return control.isLoadingLayer() || control.isCompulsionUpdateLayer() || Director::getInstance()->isChangingScene();
+    return control().isLoadingLayer() || control().isCompulsionUpdateLayer() ||
+           Director::getInstance()->isChangingScene();
 }
 
 bool hasChild(const KorvaneGame& game, std::initializer_list<_childTag> tags) {

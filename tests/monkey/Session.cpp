@@ -110,8 +110,8 @@ void Session::prepareLaunch(drive::Driver& driver) {
         driver.postInt('c');
     // No message sets these two.
     Director::getInstance()->runOnEngineThread([this] {
-        hGameControl::getInstance()->m_bNoAds = m_bNoAdsBought;
-        hGameControl::getInstance()->m_nVipState = m_nVipState;
+        control().m_bNoAds = m_bNoAdsBought;
+        control().m_nVipState = m_nVipState;
     });
 }
 
@@ -152,10 +152,9 @@ void Session::afterFrame() {
         ++m_nFrames;
         ++m_framesByKind[kind()];
     }
-    const hGameControl& control = *hGameControl::getInstance();
-    if (control.m_nRuby < 0 || control.m_nItemNum1 < 0 || control.m_nItemNum2 < 0)
-        throw std::runtime_error(fmt::format("the player has {} rubies, and {} and {} items", control.m_nRuby,
-                                             control.m_nItemNum1, control.m_nItemNum2));
+    if (control().m_nRuby < 0 || control().m_nItemNum1 < 0 || control().m_nItemNum2 < 0)
+        throw std::runtime_error(fmt::format("the player has {} rubies, and {} and {} items", control().m_nRuby,
+                                             control().m_nItemNum1, control().m_nItemNum2));
     if (m_driver->hasEnded())
         restart();
 }

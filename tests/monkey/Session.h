@@ -24,7 +24,7 @@ public:
 
     Dice& dice() { return m_dice; }
     drive::Driver& driver() { return *m_driver; }
-    static _gameKind kind() { return hGameControl::getInstance()->m_nGameKind; }
+    static _gameKind kind() { return control().m_nGameKind; }
     // Frames in the background are not counted.
     std::int64_t framesPlayed() const { return m_nFrames; }
 

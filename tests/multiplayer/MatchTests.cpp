@@ -8,7 +8,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-/// Sends the given packets, whatever they hold, as soon as its link opens.
+// Sends the given packets, whatever they hold, as soon as its link opens.
 struct Intruder : Transport::Handler {
     Intruder(const Endpoint& server, std::vector<Bytes> toSend)
         : transport(Transport::dial(*parseHostAddress(server.host), server.port)), packets(std::move(toSend)) {}

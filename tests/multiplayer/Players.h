@@ -9,7 +9,7 @@
 #include <list>
 #include <thread>
 
-/// A client that writes down all it is told.
+// A client that writes down all it is told.
 struct Player : multiplayer::Listener {
     using Error = multiplayer::Error;
 
@@ -37,16 +37,16 @@ struct Player : multiplayer::Listener {
 
     multiplayer::Client client;
     std::vector<std::string> heard;
-    /// No longer serviced, which to the server looks just like a killed process.
+    // No longer serviced, which to the server looks just like a killed process.
     bool frozen = false;
 };
 
-/// Runs any number of players against the server at `m_endpoint`.
+// Runs any number of players against the server at `m_endpoint`.
 class Players : public testing::Test {
 protected:
     using Lines = std::vector<std::string>;
 
-    /// Lets whatever else takes part have its turn.
+    // Lets whatever else takes part have its turn.
     virtual void serviceOthers() {}
 
     bool runUntil(const std::function<bool()>& done) {
@@ -63,7 +63,7 @@ protected:
         return done();
     }
 
-    /// Waits for the player to have heard exactly this since the last look.
+    // Waits for the player to have heard exactly this since the last look.
     void expectHeard(Player& player, const Lines& lines) {
         runUntil([&] { return player.heard.size() >= lines.size(); });
         EXPECT_EQ(player.heard, lines);

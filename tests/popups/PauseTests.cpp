@@ -78,7 +78,7 @@ TEST_F(Pause, TheSoundSwitchClicksOnlyWhenTurnedOnAndIsSaved) {
         game.tapButton(button);
     EXPECT_THAT(game.sounds(), testing::ElementsAre("sound/05.wav"));
     game.restart();
-    EXPECT_FALSE(hSound::getInstance()->m_bSoundOn);
+    EXPECT_FALSE(sound().m_bSoundOn);
 }
 
 TEST_F(Pause, AcceptingAnInvitationOverItLeavesForARunningMenu) {

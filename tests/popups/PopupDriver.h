@@ -12,9 +12,6 @@
 
 #include <gmock/gmock.h>
 
-using popups::bridge;
-using popups::control;
-
 // A returning player, with the means to reach every popup.
 class PopupDriver : public drive::Driver {
 public:

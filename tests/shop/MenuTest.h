@@ -17,8 +17,6 @@ protected:
 
     MenuTest() { enterMenu(); }
 
-    static hGameControl& control() { return *hGameControl::getInstance(); }
-
     void restartAfter(std::int64_t seconds) {
         game.moveClock(seconds);
         game.restart();

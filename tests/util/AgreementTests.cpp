@@ -136,7 +136,7 @@ TEST_F(Agreement, ConsentFollowsUnlessThePlayerHasNoAds) {
     options.beforeLaunch = [](drive::Driver& driver) { driver.answerJava("consentRequest", false); };
     for (const bool noAds : {false, true}) {
         launch();
-        hGameControl::getInstance()->m_bNoAds = noAds;
+        control().m_bNoAds = noAds;
         agree();
         EXPECT_EQ(game->find<GdprScene>() == nullptr, noAds);
     }

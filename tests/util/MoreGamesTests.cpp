@@ -111,9 +111,8 @@ TEST_F(MoreGames, AHostileAddressCostsOnlyThePage) {
     plain.serve("/icon0.webp", {picture(80, 80)});
     server.serve("/away.webp", {.status = 302, .redirectTo = plain.url("/icon0.webp")});
     server.serve("/a,b.webp", {picture(80, 80)});
-    for (const std::string& address :
-         {server.url("/savedGameData.txt\\u0000"), server.url("/a,b"), plain.url("/icon0"),
-          server.url("/away"), server.url("/gone")}) {
+    for (const std::string& address : {server.url("/savedGameData.txt\\u0000"), server.url("/a,b"), plain.url("/icon0"),
+                                       server.url("/away"), server.url("/gone")}) {
         icons[0] = address;
         publish();
         launch();
@@ -184,7 +183,7 @@ TEST_F(MoreGames, BackLeavesThePageButNotAnUpdatePopup) {
         launch();
         ASSERT_TRUE(introLeadsToPage());
         if (popup)
-            hGameControl::getInstance()->viewCompulsionUpdateLayer();
+            control().viewCompulsionUpdateLayer();
         game->back();
         EXPECT_EQ(game->find<MoreScene>() != nullptr, popup);
     }

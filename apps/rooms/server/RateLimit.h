@@ -7,7 +7,7 @@ namespace rooms {
 
 using Clock = std::chrono::steady_clock;
 
-/// A token bucket that starts full.
+// A token bucket that starts full.
 class RateLimit {
 public:
     RateLimit(double perSecond, double burst) : m_perSecond(perSecond), m_burst(burst), m_tokens(burst) {}

@@ -10,7 +10,7 @@ namespace rooms {
 namespace wire = multiplayer::wire;
 using multiplayer::Error;
 
-/// The server's side of every connection.
+// The server's side of every connection.
 class Server::Relay final : private multiplayer::Transport::Handler {
 public:
     Relay(const multiplayer::Endpoint& endpoint, Log log);
@@ -24,11 +24,11 @@ private:
         LinkId link = 0;
         Clock::time_point arrivedAt = Clock::now();
         RateLimit rate{kMessagesPerSecond, kMessageBurst};
-        /// Known once the player has said hello.
+        // Known once the player has said hello.
         std::optional<Application> application;
         std::string name = "a stranger";
         Room* room = nullptr;
-        /// A message to this player could not be queued, so its stream has a gap.
+        // A message to this player could not be queued, so its stream has a gap.
         bool stalled = false;
 
         bool maySearch() const { return application && !room; }

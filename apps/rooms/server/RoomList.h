@@ -10,7 +10,7 @@ namespace rooms {
 
 using multiplayer::LinkId;
 
-/// Only players of the same application meet.
+// Only players of the same application meet.
 struct Application {
     std::string id;
     std::string version;
@@ -22,23 +22,23 @@ struct Room {
     std::uint64_t number = 0;
     Application application;
     multiplayer::RoomOptions options;
-    /// In the order they came.
+    // In the order they came.
     std::vector<LinkId> players;
 };
 
-/// Who sits where. A room takes players until it has once been full: whoever stays behind after a match is looking at
-/// the result, not waiting for a stranger.
+// Who sits where. A room takes players until it has once been full: whoever stays behind after a match is looking at
+// the result, not waiting for a stranger.
 class RoomList {
 public:
     using Predicate = std::function<bool(const multiplayer::RoomOptions&)>;
 
-    /// The longest-waiting room of the application that suits, or null.
+    // The longest-waiting room of the application that suits, or null.
     Room* findWaiting(const Application& application, const Predicate& suits);
     bool isWaiting(const Room& room) const { return m_waiting.contains(room.number); }
 
     Room& open(const Application& application, const multiplayer::RoomOptions& options);
     void seat(Room& room, LinkId player);
-    /// Destroys the room with its last player.
+    // Destroys the room with its last player.
     void unseat(Room& room, LinkId player);
 
 private:

@@ -97,12 +97,11 @@ Json::Value gameOrder(_gameKind kind) {
 }
 
 Json::Value describeState(const Driver& driver) {
-    const hGameControl& control = *hGameControl::getInstance();
     Json::Value state;
-    state["gameKind"] = control.m_nGameKind;
-    state["gameOrder"] = gameOrder(control.m_nGameKind);
-    state["stage"] = control.m_nStage;
-    state["ruby"] = control.m_nRuby;
+    state["gameKind"] = control().m_nGameKind;
+    state["gameOrder"] = gameOrder(control().m_nGameKind);
+    state["stage"] = control().m_nStage;
+    state["ruby"] = control().m_nRuby;
     state["ended"] = driver.hasEnded();
     state["buttons"] = toArray(driver.buttons(), describeButton);
     state["texts"] = toArray(driver.texts());
@@ -170,9 +169,9 @@ void postBytes(Request& request) {
 void set(Request& request) {
     const std::string& field = request.arguments.word();
     if (field == "noAds")
-        hGameControl::getInstance()->m_bNoAds = request.arguments.number(0, 1) != 0;
+        control().m_bNoAds = request.arguments.number(0, 1) != 0;
     else if (field == "vipState")
-        hGameControl::getInstance()->m_nVipState = request.arguments.number<int>();
+        control().m_nVipState = request.arguments.number<int>();
     else
         throw std::runtime_error("only noAds and vipState can be set");
 }

@@ -84,10 +84,6 @@ struct Step {
     }
 };
 
-hGameControl& control() {
-    return *hGameControl::getInstance();
-}
-
 // The screens from which a game or the menu may be opened without leaving anything half done.
 bool isBetweenGames() {
     return (control().m_nGameKind == eGameKind_Intro || runningMainMenu()) && !existingGame() &&

@@ -2,11 +2,17 @@
 
 #include "engine/Sprite.h"
 
+#include <box2d/b2_math.h>
+
 class b2Body;
 
 namespace engine {
 
 constexpr float kPixelsPerMetre = 32;
+
+inline b2Vec2 toMetres(Vec2 pixels) {
+    return {pixels.x / kPixelsPerMetre, pixels.y / kPixelsPerMetre};
+}
 
 // A sprite whose position and rotation are those of a Box2D body: reading them reads the body, and setting them (as
 // actions do) moves it. The sprite does not own the body. Unbind it before the body is destroyed, unless the sprite

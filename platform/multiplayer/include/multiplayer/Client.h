@@ -7,30 +7,30 @@
 
 namespace multiplayer {
 
-/// What a `Client` reports. Every call is made from inside `Client::service`, and may use the client but neither
-/// service nor destroy it.
+// What a `Client` reports. Every call is made from inside `Client::service`, and may use the client but neither
+// service nor destroy it.
 class Listener {
 public:
     virtual ~Listener() = default;
 
-    /// The outcome of `connect`.
+    // The outcome of `connect`.
     virtual void connectReturn(Error) {}
-    /// The server fell silent.
+    // The server fell silent.
     virtual void connectionErrorReturn(Error) {}
-    /// The server sent something this client cannot follow.
+    // The server sent something this client cannot follow.
     virtual void clientErrorReturn(Error) {}
-    /// The server stopped, or sent this client away.
+    // The server stopped, or sent this client away.
     virtual void serverErrorReturn(Error) {}
-    /// The last call of every connection, asked for or not: it also follows each of the failures above.
+    // The last call of every connection, asked for or not: it also follows each of the failures above.
     virtual void disconnectReturn() {}
 
-    /// The outcome of `opJoinRandomRoom`.
+    // The outcome of `opJoinRandomRoom`.
     virtual void joinRandomRoomReturn(Error) {}
-    /// This player or another one entered the room.
+    // This player or another one entered the room.
     virtual void joinRoomEventAction(int /*playerCount*/) {}
-    /// The other player left or lost the connection. Nobody else will be seated in this room.
+    // The other player left or lost the connection. Nobody else will be seated in this room.
     virtual void leaveRoomEventAction() {}
-    /// An event raised by the other player. The payload is valid during the call only.
+    // An event raised by the other player. The payload is valid during the call only.
     virtual void customEventAction(std::uint8_t /*eventCode*/, ByteView /*payload*/) {}
     virtual void leaveRoomReturn() {}
 };
@@ -41,41 +41,41 @@ struct ConnectOptions {
     std::string userName;
 };
 
-/// One player's connection to the match server, which pairs players of the same application id and version.
-///
-/// No call waits for the network, and only one thread at a time may use a client. An operation returns false, and
-/// changes nothing, when it does not suit the state or its arguments break the limits of Types.h.
+// One player's connection to the match server, which pairs players of the same application id and version.
+//
+// No call waits for the network, and only one thread at a time may use a client. An operation returns false, and
+// changes nothing, when it does not suit the state or its arguments break the limits of Types.h.
 class Client {
 public:
     enum class State { Disconnected, Connecting, Connected, Joining, InRoom, Leaving, Disconnecting };
 
-    /// The listener must outlive the client.
+    // The listener must outlive the client.
     Client(Listener& listener, std::string appId, std::string appVersion);
-    /// Hangs up without calling the listener.
+    // Hangs up without calling the listener.
     ~Client();
 
-    /// False only while another connection is under way; every other failure goes to `connectReturn`.
+    // False only while another connection is under way; every other failure goes to `connectReturn`.
     bool connect(const ConnectOptions& options);
-    /// Delivers the events raised so far and hangs up. Only `disconnectReturn` is reported from here on.
+    // Delivers the events raised so far and hangs up. Only `disconnectReturn` is reported from here on.
     void disconnect();
-    /// Moves the traffic and runs the listener. Each end gives the other up after four silent seconds, so call this
-    /// several times a second.
+    // Moves the traffic and runs the listener. Each end gives the other up after four silent seconds, so call this
+    // several times a second.
     void service();
 
-    /// Joins whoever waits in the default lobby, or opens a room there and waits.
+    // Joins whoever waits in the default lobby, or opens a room there and waits.
     bool opJoinRandomOrCreateRoom();
-    /// Joins the longest-waiting room of the lobby that passes the filter (see `RoomFilter::parse`).
+    // Joins the longest-waiting room of the lobby that passes the filter (see `RoomFilter::parse`).
     bool opJoinRandomRoom(const std::string& lobby, std::string_view filter);
-    /// Opens a room and waits. Should a room with the very same options be waiting by then, it is joined instead:
-    /// two players whose searches failed at the same moment would otherwise never meet.
+    // Opens a room and waits. Should a room with the very same options be waiting by then, it is joined instead:
+    // two players whose searches failed at the same moment would otherwise never meet.
     bool opCreateRoom(const RoomOptions& options);
-    /// From here on nothing more is reported from the room, and `opRaiseEvent` is refused.
+    // From here on nothing more is reported from the room, and `opRaiseEvent` is refused.
     bool opLeaveRoom();
-    /// Sends an event to the other player, reliably and in order.
+    // Sends an event to the other player, reliably and in order.
     bool opRaiseEvent(std::uint8_t eventCode, ByteView payload);
 
     State getState() const;
-    /// True until the server has confirmed a leave.
+    // True until the server has confirmed a leave.
     bool getIsInRoom() const;
 
 private:

@@ -7,22 +7,22 @@
 
 namespace multiplayer {
 
-/// An IPv4 address in network byte order.
+// An IPv4 address in network byte order.
 using HostAddress = std::uint32_t;
 
-/// Reads a dotted address; never blocks.
+// Reads a dotted address; never blocks.
 std::optional<HostAddress> parseHostAddress(const std::string& host);
-/// Also looks names up, which can take many seconds.
+// Also looks names up, which can take many seconds.
 std::optional<HostAddress> resolveHost(const std::string& host);
 
-/// Names a link while it is open. A later link may get the same id.
+// Names a link while it is open. A later link may get the same id.
 using LinkId = std::size_t;
 
-/// Reliable, ordered packets over one UDP socket, for both ends of a connection. Nothing is encrypted.
+// Reliable, ordered packets over one UDP socket, for both ends of a connection. Nothing is encrypted.
 class Transport {
 public:
     static constexpr std::size_t kMaxLinks = 4095;
-    /// A link whose other end answers nothing for this long is closed. Idle links are kept alive by `poll`.
+    // A link whose other end answers nothing for this long is closed. Idle links are kept alive by `poll`.
     static constexpr std::chrono::milliseconds kSilenceLimit{4000};
 
     class Handler {
@@ -30,30 +30,30 @@ public:
         virtual ~Handler() = default;
         virtual void linkOpened(LinkId link) = 0;
         virtual void packetReceived(LinkId link, ByteView packet) = 0;
-        /// The reason is the one the other end gave, or `Error::ConnectionLost`.
+        // The reason is the one the other end gave, or `Error::ConnectionLost`.
         virtual void linkClosed(LinkId link, Error reason) = 0;
     };
 
-    /// The one link of a transport made by `dial`.
+    // The one link of a transport made by `dial`.
     static constexpr LinkId kDialledLink = 0;
 
-    /// Port 0 picks a free one. Null when the address cannot be bound.
+    // Port 0 picks a free one. Null when the address cannot be bound.
     static std::unique_ptr<Transport> listen(HostAddress address, std::uint16_t port);
-    /// Starts to open a link; `poll` reports it opened or closed. Null when no socket is to be had.
+    // Starts to open a link; `poll` reports it opened or closed. Null when no socket is to be had.
     static std::unique_ptr<Transport> dial(HostAddress address, std::uint16_t port);
 
     virtual ~Transport() = default;
 
     virtual std::uint16_t port() const = 0;
-    /// Sends what is queued and reports what arrived, waiting at most `wait` for the first of it.
-    /// The handler may call anything here but `poll` and the destructor.
+    // Sends what is queued and reports what arrived, waiting at most `wait` for the first of it.
+    // The handler may call anything here but `poll` and the destructor.
     virtual void poll(Handler& handler, std::chrono::milliseconds wait) = 0;
-    /// Queues a packet; false when the link is not open or too much is still undelivered on it.
+    // Queues a packet; false when the link is not open or too much is still undelivered on it.
     virtual bool send(LinkId link, ByteView packet) = 0;
     virtual void flush() = 0;
-    /// Closes an open link once its queued packets are delivered; `linkClosed` follows.
+    // Closes an open link once its queued packets are delivered; `linkClosed` follows.
     virtual void close(LinkId link) = 0;
-    /// Closes a link at once, with a single unconfirmed notice to the other end; no `linkClosed` follows.
+    // Closes a link at once, with a single unconfirmed notice to the other end; no `linkClosed` follows.
     virtual void abort(LinkId link, Error reason) = 0;
 };
 

@@ -8,23 +8,23 @@
 
 namespace rooms {
 
-/// The match server: pairs clients in rooms of two and relays their events. It has no thread of its own.
+// The match server: pairs clients in rooms of two and relays their events. It has no thread of its own.
 class Server {
 public:
     using Log = std::function<void(const std::string& line)>;
 
-    /// A client may send this many messages a second, three times what the game can, and save up for a burst.
+    // A client may send this many messages a second, three times what the game can, and save up for a burst.
     static constexpr int kMessagesPerSecond = 60;
     static constexpr int kMessageBurst = 120;
 
-    /// Logs "listening on HOST:PORT" first. Throws std::runtime_error when it cannot listen there.
+    // Logs "listening on HOST:PORT" first. Throws std::runtime_error when it cannot listen there.
     Server(const multiplayer::Endpoint& endpoint, Log log);
-    /// Tells every client that the server stopped.
+    // Tells every client that the server stopped.
     ~Server();
 
-    /// Where clients reach this server, with the port it got if 0 was asked for.
+    // Where clients reach this server, with the port it got if 0 was asked for.
     multiplayer::Endpoint endpoint() const;
-    /// Serves what has arrived, waiting at most `wait` for it.
+    // Serves what has arrived, waiting at most `wait` for it.
     void poll(std::chrono::milliseconds wait);
 
 private:
