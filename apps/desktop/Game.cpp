@@ -73,7 +73,7 @@ struct Game::State {
     bool inBackground = false;
 };
 
-Game::Game(Settings settings, Outlets outlets) : m_pState(std::make_unique<State>(std::move(settings))) {
+Game::Game(Settings settings, const Outlets& outlets) : m_pState(std::make_unique<State>(std::move(settings))) {
     State& state = *m_pState;
     setUpServices(state.settings);
 

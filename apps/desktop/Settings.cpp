@@ -42,7 +42,7 @@ public:
 
 // `accept` may also rewrite the value into its plain form.
 CLI::Validator rule(const std::string& expected, std::function<bool(std::string&)> accept) {
-    return {[=](std::string& value) {
+    return {[expected, accept = std::move(accept)](std::string& value) {
                 const std::string given = value;
                 return accept(value) ? "" : fmt::format("\"{}\" is not {}", given, expected);
             },

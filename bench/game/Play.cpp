@@ -24,7 +24,7 @@ SilentSound::~SilentSound() {
 drive::Options playerAt(int stage) {
     drive::Options options;
     options.settings.logLevel = engine::log::Level::Warning;
-    options.settings.matchServer = "127.0.0.1:9"; // where nobody listens
+    options.settings.matchServer = drive::kAbsentServer;
     options.player.emplace().stagesCleared = stage - 1;
     return options;
 }
@@ -32,8 +32,8 @@ drive::Options playerAt(int stage) {
 LiveGame::GameScene& startRealTime(drive::Driver& driver, int stage) {
     using namespace LiveGame;
     KorvaneGame::destroyInstance();
-    hGameControl::getInstance()->m_nGameKind = eGameKind_Nonstop;
-    hGameControl::getInstance()->m_nStage = stage;
+    control().m_nGameKind = eGameKind_Nonstop;
+    control().m_nStage = stage;
     driver.show(GameScene::createScene(GameMode::Real, stage, std::make_shared<exam_gameListener>()));
     GameScene* scene = driver.find<GameScene>();
     if (!scene || !driver.waitUntil([&] { return scene->IsStarted(); }))

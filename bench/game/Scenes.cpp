@@ -71,7 +71,7 @@ private:
     }
 
     void showMenu(_tabKind tab, const char* popupButton) {
-        hGameControl::getInstance()->m_nTabKind = tab;
+        control().m_nTabKind = tab;
         show(MainMenuScene::scene(tab));
         m_driver.tapButton(popupButton);
         look(0.5f);
@@ -101,7 +101,7 @@ private:
     }
 
     void awaitOpponent() {
-        hGameControl::getInstance()->m_nGameKind = eGameKind_Multiplay;
+        control().m_nGameKind = eGameKind_Multiplay;
         m_driver.show(KorvaneGame::createScene());
         look(0.3f);
     }

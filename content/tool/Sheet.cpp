@@ -45,7 +45,7 @@ struct Caller {
 };
 
 std::string attributeValue(std::string_view name, const char* written, const Scope& scope) {
-    const std::string value = substitute(written, scope);
+    std::string value = substitute(written, scope);
     const bool literal = value.empty() || value == "none" || value == "currentColor" || value.starts_with("url(") ||
                          value.ends_with('%');
     if (literal)

@@ -57,7 +57,9 @@ Track trackNamed(const Skeleton& skeleton, const std::string& name, bool loops) 
 }
 
 Color4 tinted(Color4 color, const std::array<float, 4>& tint) {
-    const auto scaled = [](std::uint8_t value, float share) { return static_cast<std::uint8_t>(value * share + 0.5f); };
+    const auto scaled = [](std::uint8_t value, float share) {
+        return static_cast<std::uint8_t>(std::lround(value * share));
+    };
     return {scaled(color.r, tint[0]), scaled(color.g, tint[1]), scaled(color.b, tint[2]), scaled(color.a, tint[3])};
 }
 

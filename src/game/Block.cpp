@@ -8,7 +8,6 @@
 #include "ui/Ui.h"
 
 #include <box2d/b2_body.h>
-#include <fmt/core.h>
 
 #include <span>
 

@@ -9,8 +9,6 @@
 #include "game/undoSaveGameInfo.h"
 #include "ui/Ui.h"
 
-#include <fmt/core.h>
-
 using namespace engine;
 using namespace board;
 

@@ -7,7 +7,6 @@
 #include "game/Board.h"
 #include "game/KorvaneGame.h"
 #include "game/undoSaveGameInfo.h"
-#include "menus/MainMenuScene.h"
 #include "menus/shopLayer.h"
 #include "popups/PauseLayer.h"
 #include "popups/ResultLayer.h"

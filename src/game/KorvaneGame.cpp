@@ -11,7 +11,6 @@
 #include "game/GameArt.h"
 #include "game/guidelineLayer.h"
 #include "game/undoSaveGameInfo.h"
-#include "menus/MainMenuScene.h"
 #include "menus/ReviewLayer.h"
 #include "ui/Ui.h"
 

@@ -149,7 +149,7 @@ void GameScene::ReportItemUse(int item) {
 // For a paused scene whose player is short of rubies. Play resumes when the shop closes.
 void GameScene::SendToShop(Callback closed) {
     m_pListener->Jni_ToastMessage(TextManager::getInstance()->GetText(GlobalTextList::NotEnoughGold));
-    m_vecPopupCallback = {[this, closed] {
+    m_vecPopupCallback = {[this, closed = std::move(closed)] {
         ResumeAfterShopping();
         closed();
     }};

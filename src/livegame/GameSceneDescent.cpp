@@ -15,11 +15,11 @@ constexpr float kGameOverLead = 0.05f;
 constexpr int kDownBarClearance = 3;
 
 Easing reversed(Easing easing) {
-    return [easing](float t) { return 1 - easing(1 - t); };
+    return [easing = std::move(easing)](float t) { return 1 - easing(1 - t); };
 }
 
 Easing inOut(Easing in) {
-    return [in](float t) { return t < 0.5f ? in(2 * t) / 2 : 1 - in(2 - 2 * t) / 2; };
+    return [in = std::move(in)](float t) { return t < 0.5f ? in(2 * t) / 2 : 1 - in(2 - 2 * t) / 2; };
 }
 
 // By MetaInfo::m_nDownEase, from 1.

@@ -60,7 +60,7 @@ void GameScene::OnClick_Pause(Ref*) {
     OnPause();
     m_pListener->Jni_AdMid(true);
     const auto hidingAd = [this](Callback answer) -> Callback {
-        return [this, answer] {
+        return [this, answer = std::move(answer)] {
             m_pListener->Jni_AdMid(false);
             answer();
         };

@@ -12,8 +12,6 @@
 #include "popups/PauseLayer.h"
 #include "popups/ResultLayer.h"
 
-#include <fmt/core.h>
-
 using namespace LiveGame;
 
 namespace {
@@ -31,7 +29,7 @@ engine::Node* findPopup(const GameScene* scene, int tag) {
 }
 
 // The game core forgets the callback once it has run, so the callback enters itself again.
-void pauseOnBackground(engine::WeakRef<GameScene> scene) {
+void pauseOnBackground(const engine::WeakRef<GameScene>& scene) {
     control().m_vecPauseCallback = {[scene] {
         if (!scene)
             return;

@@ -4,7 +4,7 @@
 #include "core/hNetworkMessage.h"
 #include "engine/Director.h"
 #include "menus/MainMenuScene.h"
-#include "menus/MenuParts.h"
+#include "ui/Ui.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
-#include "menus/MenuParts.h"
+#include "ui/Ui.h"
 
 using namespace engine;
 

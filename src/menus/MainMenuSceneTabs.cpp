@@ -5,8 +5,9 @@
 #include "menus/MenuParts.h"
 #include "menus/StageCardLayer.h"
 
-#include <algorithm>
 #include <fmt/core.h>
+
+#include <algorithm>
 
 using namespace engine;
 

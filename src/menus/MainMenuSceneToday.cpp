@@ -9,8 +9,9 @@
 #include "game/Medals.h"
 #include "menus/MenuParts.h"
 
-#include <algorithm>
 #include <fmt/core.h>
+
+#include <algorithm>
 #include <span>
 
 using namespace engine;
@@ -102,7 +103,9 @@ void addMapPreview(Node* card, int map, bool cleared) {
         Sprite* brick = previewBrick(kind);
         if (!brick)
             continue;
-        const Vec2 position{32 + index % kPreviewColumns * pitch.x, 120 + drawn / kPreviewColumns * pitch.y};
+        const int column = index % kPreviewColumns;
+        const int row = drawn / kPreviewColumns;
+        const Vec2 position{32 + column * pitch.x, 120 + row * pitch.y};
         ui::add(card, brick, {position, kPreviewZ})->setScale(0.2f);
         brick->setColor(cleared ? kGrey : kWhite);
         if (isBallItem(kind))

@@ -6,7 +6,7 @@
 #include "core/hSound.h"
 #include "engine/Director.h"
 #include "menus/MainMenuScene.h"
-#include "menus/MenuParts.h"
+#include "ui/Ui.h"
 #include "util/GdprManager.h"
 
 using namespace engine;

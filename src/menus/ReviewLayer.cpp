@@ -3,7 +3,7 @@
 #include "core/ReviewCounter.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
-#include "menus/MenuParts.h"
+#include "ui/Ui.h"
 
 using namespace engine;
 

@@ -8,8 +8,9 @@
 #include "menus/MenuParts.h"
 #include "menus/widgets/ScrollMenu.h"
 
-#include <algorithm>
 #include <fmt/core.h>
+
+#include <algorithm>
 
 using namespace engine;
 

@@ -7,8 +7,9 @@
 #include "menus/MenuParts.h"
 #include "texts/Tables.h"
 
-#include <array>
 #include <fmt/core.h>
+
+#include <array>
 
 using namespace engine;
 

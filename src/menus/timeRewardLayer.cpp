@@ -5,7 +5,7 @@
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Clock.h"
-#include "menus/MenuParts.h"
+#include "ui/Ui.h"
 
 using namespace engine;
 

@@ -2,10 +2,9 @@
 
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
-#include "popups/Shared.h"
+#include "ui/Ui.h"
 
 using namespace engine;
-using namespace popups;
 
 namespace {
 

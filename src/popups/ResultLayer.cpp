@@ -5,12 +5,11 @@
 #include "core/hNetworkMessage.h"
 #include "menus/shopLayer.h"
 #include "popups/ResultLayout.h"
-#include "popups/Shared.h"
+#include "ui/Ui.h"
 
 #include <fmt/core.h>
 
 using namespace engine;
-using namespace popups;
 using namespace result;
 
 namespace {

@@ -6,12 +6,11 @@
 #include "core/hSound.h"
 #include "game/KorvaneGame.h"
 #include "popups/ResultLayout.h"
-#include "popups/Shared.h"
+#include "ui/Ui.h"
 
 #include <fmt/core.h>
 
 using namespace engine;
-using namespace popups;
 using namespace result;
 
 namespace {

@@ -10,11 +10,9 @@
 #include "menus/timeRewardLayer.h"
 #include "popups/NoticeLayer.h"
 #include "popups/ResultLayout.h"
-#include "popups/Shared.h"
 #include "ui/Ui.h"
 
 using namespace engine;
-using namespace popups;
 using namespace result;
 
 namespace {

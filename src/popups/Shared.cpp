@@ -2,11 +2,9 @@
 
 #include "core/LocalisedArt.h"
 #include "core/hGameControl.h"
-#include "core/hSound.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "game/KorvaneGame.h"
-#include "menus/MainMenuScene.h"
 
 using namespace engine;
 

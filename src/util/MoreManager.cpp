@@ -4,7 +4,6 @@
 #include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/ImageFile.h"
-#include "util/Ascii.h"
 
 #include <algorithm>
 #include <random>

@@ -110,8 +110,8 @@ bool MoreScene::addIcon(int index) {
         return false;
 
     const Layout& grid = layout();
-    const auto column = static_cast<float>(index % grid.columns);
-    const auto row = static_cast<float>(index / grid.columns);
+    const auto column = index % grid.columns;
+    const auto row = index / grid.columns;
     frame->setScale(m_fArtScale);
     ui::add(this, ui::anchored(frame, kAnchorBottomLeft),
             ui::inWindow(grid.left + column * grid.columnStep, grid.gridBottom + row * grid.rowStep));

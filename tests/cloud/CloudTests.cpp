@@ -20,14 +20,6 @@ namespace {
 
 constexpr int kStartRubies = 300;
 
-std::map<std::string, std::string> filesIn(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().lexically_relative(folder)] = support::readFile(entry.path());
-    return files;
-}
-
 // While it lives, writing past so many bytes of a file fails, as on a full disk.
 class FileSizeLimit {
 public:
@@ -183,7 +175,7 @@ TEST_F(Cloud, AWindowLeftOpenKeepsACopyOfWhatAnotherComputerSavedMeanwhile) {
     play("a", "x");
     support::writeFile(cloud("x.plist"), played);
     m_game.reset();
-    ASSERT_THAT(filesIn(cloud()), SizeIs(2));
+    ASSERT_THAT(support::filesIn(cloud()), SizeIs(2));
 
     fs::rename(copy, cloud("x.plist"));
     play("b", "x");
@@ -278,12 +270,12 @@ TEST_F(Cloud, ADownloadThatFailsPartWayLeavesEveryLocalFile) {
         Driver& game = launch("b", "x");
         fs::create_directory(game.dataPath(obstacle));
         ASSERT_TRUE(game.waitUntil([] { return control().getGPGstep() == eGpgStep_PlayerId; }));
-        const auto before = filesIn(game.dataPath());
+        const auto before = support::filesIn(game.dataPath());
         game.wait(0.5f);
         EXPECT_EQ(control().getGPGstep(), eGpgStep_Failed);
         expectFailureReported();
         expectProgress(0);
-        EXPECT_EQ(filesIn(game.dataPath()), before);
+        EXPECT_EQ(support::filesIn(game.dataPath()), before);
 
         fs::remove(game.dataPath(obstacle));
         play("b", "x");
@@ -293,7 +285,7 @@ TEST_F(Cloud, ADownloadThatFailsPartWayLeavesEveryLocalFile) {
 
 TEST_F(Cloud, AnUploadThatFailsPartWayLeavesTheEarlierOneAndIsMadeUpFor) {
     Driver& game = play("a", "x");
-    const auto before = filesIn(cloud());
+    const auto before = support::filesIn(cloud());
     {
         const FileSizeLimit fullDisk(before.at("x.plist").size() - 1);
         makeProgress(2);
@@ -304,7 +296,7 @@ TEST_F(Cloud, AnUploadThatFailsPartWayLeavesTheEarlierOneAndIsMadeUpFor) {
     }
     expectFailureReported();
     EXPECT_THAT(game.toasts(), Not(Contains(control().getLocalizingName15(eNationWord_TimeCheckOk))));
-    EXPECT_EQ(filesIn(cloud()), before);
+    EXPECT_EQ(support::filesIn(cloud()), before);
 
     game.wait(20);
     play("b", "x");
@@ -358,8 +350,8 @@ TEST_F(Cloud, NoAccountNameLeadsOutOfAFolderOrIntoAnothersSaves) {
         EXPECT_EQ(control().m_nRuby, kStartRubies) << account;
         control().addRuby(1);
     }
-    EXPECT_THAT(filesIn(cloud()), SizeIs(accounts.size()));
-    EXPECT_THAT(filesIn(m_root.path()), Each(Key(MatchesRegex("(a|cloud)/[^/]+"))));
+    EXPECT_THAT(support::filesIn(cloud()), SizeIs(accounts.size()));
+    EXPECT_THAT(support::filesIn(m_root.path()), Each(Key(MatchesRegex("(a|cloud)/[^/]+"))));
 
     play("a", "player-01");
     EXPECT_THAT([&] { launch("a", "player-02"); }, ThrowsMessage<std::runtime_error>(HasSubstr("player-01")));

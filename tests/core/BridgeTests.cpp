@@ -103,7 +103,7 @@ TEST(Bridge, ListsFromTheJavaSideAreReadPieceByPiece) {
 
     bridge().setAchievementRecode(eAchieve_TotalStar, 1000);
     bridge().setAchievementRecode(eAchieve_TotalStar, 1000);
-    EXPECT_THAT(valuesSent(game, eJni_Achievement), ElementsAre(0, 3, 2));
+    EXPECT_THAT(game.valuesSent(eJni_Achievement), ElementsAre(0, 3, 2));
 }
 
 TEST(Bridge, AnalyticsEventsLeaveOutOnlyWhatTheyMay) {

@@ -18,20 +18,10 @@ using namespace testing;
 constexpr const char* kYesterday = "260614";
 constexpr const char* kToday = "260615";
 constexpr const char* kTomorrow = "260616";
-constexpr std::int64_t kDaySeconds = 86400;
 
 // Empty when the file is missing or damaged.
 inline Dictionary stored(const Driver& game, const std::string& file) {
     return engine::plist::parse(support::readFile(game.dataPath(file))).value_or(Dictionary());
-}
-
-// The first values of the commands with this code, oldest first.
-inline std::vector<int> valuesSent(const Driver& game, int code) {
-    std::vector<int> values;
-    for (const java::Call& call : game.javaCalls("doJniMessage"))
-        if (std::get<int>(call.arguments[0]) == code)
-            values.push_back(std::get<int>(call.arguments[1]));
-    return values;
 }
 
 // The last argument of each call of a method that ends in a text.

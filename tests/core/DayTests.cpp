@@ -70,7 +70,7 @@ TEST_F(TimeServer, AReplyThatArrivesInTheMenuResetsTheQuests) {
 
 TEST_F(TimeServer, AClockADayOffNeitherResetsTheQuestsNorUsesUpTheirReset) {
     Driver game(optionsFor(yesterdaysPlayer()));
-    serveTime(kDaySeconds + 5);
+    serveTime(drive::kDay + 5);
     query(game);
     EXPECT_EQ(stageGamesToday(), 5);
 
@@ -82,7 +82,7 @@ TEST_F(TimeServer, AClockADayOffNeitherResetsTheQuestsNorUsesUpTheirReset) {
 TEST_F(TimeServer, ANewDayStaysLockedUntilTheClockIsTrusted) {
     Driver game(optionsFor({}));
     game.skipIntro();
-    game.moveClock(kDaySeconds);
+    game.moveClock(drive::kDay);
     control().setTodayChangeDate(eCheckToday_Lock);
     EXPECT_TRUE(control().isMissionClear(-1));
     EXPECT_EQ(control().m_nTodayMissionBestScore, 1000);
@@ -101,7 +101,7 @@ TEST(Days, MidnightInTheMenuResetsTheQuestsOnce) {
     control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayStage, 5);
 
     const std::tm now = engine::clock::localTime(engine::clock::now());
-    game.moveClock(kDaySeconds - (now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec) - 2);
+    game.moveClock(drive::kDay - (now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec) - 2);
     game.wait(4);
     EXPECT_EQ(stageGamesToday(), 0);
     EXPECT_NE(control().m_arrTodayMission[1].nStage, firstMap);

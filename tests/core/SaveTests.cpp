@@ -160,5 +160,5 @@ TEST(StageRecords, AFirstClearOpensTheNextStageAndIsReported) {
                 ElementsAre(R"({"eventName":"Stage","stage":"50","adcount":"0","pur":"0","item":"0",)"
                             R"("continue":"0","ruby":"300"})",
                             R"({"eventName":"Stage50"})"));
-    EXPECT_THAT(valuesSent(game, eJni_Attribution), ElementsAre(5));
+    EXPECT_THAT(game.valuesSent(eJni_Attribution), ElementsAre(5));
 }

@@ -82,7 +82,7 @@ TEST(ReviewCounter, WaitsForThePromptAndPacesEarlyInterstitials) {
             if (control().isFullAd())
                 control().viewFullAd();
         }
-        EXPECT_THAT(valuesSent(game, eJni_Interstitial), SizeIs(ads)) << stage;
+        EXPECT_THAT(game.valuesSent(eJni_Interstitial), SizeIs(ads)) << stage;
     }
 }
 

@@ -165,12 +165,12 @@ TEST_F(Sync, UploadsNeedAFinishedSyncAndATrustedClock) {
     control().cloudSavedGame(true);
     EXPECT_THAT(game.toasts(), ElementsAre(HasSubstr("network")));
     EXPECT_FALSE(control().m_bInputLock);
-    EXPECT_THAT(valuesSent(game, eJni_CloudSave), SizeIs(1));
+    EXPECT_THAT(game.valuesSent(eJni_CloudSave), SizeIs(1));
 
     control().m_nTimeSkew = 299;
     control().cloudSavedGame(false);
     control().cloudSavedGame(false);
-    EXPECT_THAT(valuesSent(game, eJni_CloudSave), SizeIs(2));
+    EXPECT_THAT(game.valuesSent(eJni_CloudSave), SizeIs(2));
 }
 
 TEST_F(Sync, AFirstUploadWaitsForALateTimeServer) {

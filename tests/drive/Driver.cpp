@@ -8,9 +8,9 @@
 #include "engine/Http.h"
 #include "engine/ImageFile.h"
 #include "engine/Random.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 using namespace engine;
@@ -25,12 +25,6 @@ constexpr float kLongestIntroSeconds = 20;
 
 int framesIn(float seconds) {
     return static_cast<int>(std::lround(seconds * kFramesPerSecond));
-}
-
-// Not synced, unlike the game's own writes: a test need not wait for the disk.
-void writeFile(const std::string& path, std::string_view contents) {
-    if (!(std::ofstream(path, std::ios::binary) << contents << std::flush))
-        throw std::runtime_error("cannot write " + path);
 }
 
 std::map<std::string, std::string> saveFilesOf(Player player) {
@@ -53,7 +47,7 @@ void prepareDataFolder(Options options) {
     const std::filesystem::path folder = options.settings.dataFolder;
     std::filesystem::create_directories(folder);
     for (const auto& [name, contents] : options.files)
-        writeFile(folder / name, contents);
+        support::writeFile(folder / name, contents);
 }
 
 // Nothing may depend on the locale of whoever runs the tests.
@@ -258,7 +252,7 @@ Image Driver::picture() {
 }
 
 void Driver::shot(const std::string& pngPath) {
-    writeFile(pngPath, image::encodePng(picture()).value());
+    support::writeFile(pngPath, image::encodePng(picture()).value());
 }
 
 std::vector<std::string> Driver::missing() const {

@@ -54,6 +54,14 @@ std::vector<java::Call> Driver::javaCalls(std::string_view method) const {
     return calls;
 }
 
+std::vector<int> Driver::valuesSent(int code) const {
+    std::vector<int> values;
+    for (const java::Call& call : javaCalls("doJniMessage"))
+        if (std::get<int>(call.arguments[0]) == code)
+            values.push_back(std::get<int>(call.arguments[1]));
+    return values;
+}
+
 std::vector<int> Driver::commands() const {
     std::vector<int> codes;
     for (const java::Call& call : javaCalls(kCommandMethod))

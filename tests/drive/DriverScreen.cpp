@@ -1,6 +1,7 @@
 #include "drive/Driver.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
+#include "engine/ImageFile.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 
@@ -201,6 +202,10 @@ std::vector<std::string> Driver::images() const {
 
 bool Driver::hasImage(std::string_view part) const {
     return anyContains(images(), part);
+}
+
+std::string greyPicture(int width, int height) {
+    return engine::image::encodePng({width, height, std::vector<std::uint8_t>(4 * width * height, 200)}).value();
 }
 
 } // namespace drive

@@ -58,13 +58,6 @@ private:
     std::string m_strFolder;
 };
 
-std::map<std::string, std::string> filesIn(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename()] = support::readFile(entry.path());
-    return files;
-}
-
 void earnRubies(drive::Driver& game) {
     game.postInt('w');
     game.wait(0.2f);
@@ -92,7 +85,7 @@ TYPED_TEST_SUITE(FailingDisk, Disks);
 TYPED_TEST(FailingDisk, PlayGoesOnAndTheOldSaveSurvives) {
     drive::Driver game({.player = drive::Player{.stagesCleared = 2, .rubies = 500}});
     game.skipIntro();
-    const auto oldSave = filesIn(game.dataPath());
+    const auto oldSave = support::filesIn(game.dataPath());
     {
         const TypeParam disk(game.dataPath());
         earnRubies(game);
@@ -105,7 +98,7 @@ TYPED_TEST(FailingDisk, PlayGoesOnAndTheOldSaveSurvives) {
         EXPECT_EQ(control().getNowPlayStage(eTab_Stage), 3);
         earnRubies(game);
     }
-    EXPECT_EQ(filesIn(game.dataPath()), oldSave);
+    EXPECT_EQ(support::filesIn(game.dataPath()), oldSave);
 
     // The first save that works again holds what was earned meanwhile.
     earnRubies(game);

@@ -14,7 +14,6 @@ constexpr engine::Vec2 kLiveTab{574, 815};
 constexpr int kBeginner = 3; // stages cleared
 constexpr int kVeteran = 1196;
 constexpr int kPopupZ = 100;
-constexpr int kDaySeconds = 86400;
 
 void lookBehind(Tour& tour, const char* button, const char* name, Edition edition = Edition::Desktop) {
     tour.game().tapButton(button);
@@ -45,7 +44,7 @@ void visitTabs(Tour& tour) {
     game.show(MainMenuScene::scene(eTab_TodayMission));
     tour.look("menu-today-played", 1.5f);
     control().m_nTimeSkew = kUnknownTimeSkew;
-    game.moveClock(kDaySeconds);
+    game.moveClock(drive::kDay);
     tour.look("menu-today-locked", 2);
 }
 

@@ -22,7 +22,7 @@ constexpr std::pair<std::string_view, void (*)(gallery::Tour&)> kChapters[] = {
 int main(int argc, char** argv) {
     desktop::Settings settings;
     settings.logLevel = engine::log::Level::Warning;
-    settings.matchServer = "127.0.0.1:9"; // where nobody listens
+    settings.matchServer = drive::kAbsentServer;
     std::string folder;
     std::string only;
     CLI::App app("A tour of every screen of Korvane");

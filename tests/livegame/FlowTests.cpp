@@ -4,7 +4,6 @@
 #include "engine/Director.h"
 #include "livegame/Resources.h"
 #include "livegame/exam_gameListener.h"
-#include "menus/MainMenuScene.h"
 #include "menus/shopLayer.h"
 #include "popups/PauseLayer.h"
 #include "popups/ResultLayer.h"

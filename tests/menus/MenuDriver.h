@@ -23,7 +23,7 @@ public:
 
     static drive::Options playerAt(int stagesCleared) {
         drive::Options options{.player = drive::Player{.stagesCleared = stagesCleared}};
-        options.settings.matchServer = "127.0.0.1:9"; // where nobody listens
+        options.settings.matchServer = drive::kAbsentServer;
         return options;
     }
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kMinute = 60;
 constexpr int kHour = 60 * kMinute;
-constexpr int kDay = 24 * kHour;
 
 // The user data of the main menu's buttons.
 enum MenuButton {
@@ -152,7 +151,8 @@ void turnWheel(Session& session) {
 
 void jumpClock(Session& session) {
     Dice& dice = session.dice();
-    const int distance = dice.pick({2, 4 * kMinute, 6 * kMinute, kHour, kDay, kDay, 8 * kDay, 400 * kDay});
+    const int distance =
+        dice.pick({2, 4 * kMinute, 6 * kMinute, kHour, drive::kDay, drive::kDay, 8 * drive::kDay, 400 * drive::kDay});
     const int seconds = dice.oneIn(3) ? -distance : distance;
     session.moveClock(seconds, dice.oneIn(3));
 }

@@ -1,6 +1,6 @@
 #include "Hosts.h"
 
-#include "engine/ImageFile.h"
+#include "drive/Driver.h"
 
 #include <fmt/core.h>
 
@@ -27,15 +27,11 @@ std::string page() {
     return text + "]}";
 }
 
-std::string picture(int width, int height) {
-    return engine::image::encodePng({width, height, std::vector<std::uint8_t>(4 * width * height, 200)}).value();
-}
-
 } // namespace
 
 engine::http::Response answerRequest(const std::string& url, std::int64_t serverTime) {
-    static const std::string icon = picture(kPictureSide, kPictureSide);
-    static const std::string background = picture(720, 1280);
+    static const std::string icon = drive::greyPicture(kPictureSide, kPictureSide);
+    static const std::string background = drive::greyPicture(720, 1280);
 
     if (url.ends_with("/ts"))
         return {true, 200, std::to_string(serverTime)};

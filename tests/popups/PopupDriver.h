@@ -33,7 +33,6 @@ public:
     static KorvaneGame& board() { return *KorvaneGame::getInstance(); }
     static bool isReady() { return KorvaneGame::isInstance() && board().m_nGameOrder == eGameOrder_Ready; }
     ResultLayer* result() const { return find<ResultLayer>(); }
-    long timesSent(_jniMessage command) const { return std::ranges::count(commands(), command); }
 
     void awaitTurn() { ASSERT_TRUE(waitUntil(isReady)); }
 

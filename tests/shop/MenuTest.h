@@ -12,7 +12,6 @@ class MenuTest : public testing::Test {
 protected:
     static constexpr int kRubies = 300;
     static constexpr std::int64_t kHour = 3600;
-    static constexpr std::int64_t kDay = 24 * kHour;
     static constexpr const char* kCloseButton = "global_btn_x";
 
     MenuTest() { enterMenu(); }
@@ -27,8 +26,6 @@ protected:
         game.tapButton("mode_classic");
         game.wait(3);
     }
-
-    auto timesSent(_jniMessage command) const { return std::ranges::count(game.commands(), command); }
 
     static drive::Options returningPlayer() {
         drive::Options options;

@@ -31,7 +31,7 @@ TEST_F(Quests, ADailyQuestPaysOnceAndIsRenewedTheNextDay) {
     EXPECT_FALSE(game.findButton(kRewardButton));
     EXPECT_TRUE(game.hasImage("quest_clear"));
 
-    restartAfter(kDay);
+    restartAfter(drive::kDay);
     open();
     EXPECT_FALSE(game.hasImage("quest_clear"));
     EXPECT_EQ(control().m_nRuby, kRubies + 10);
@@ -93,7 +93,7 @@ TEST_F(Quests, TheTimeCheckCanBeRetriedUntilItBringsTheNewDay) {
     game.options().beforeLaunch = [&](drive::Driver&) {
         engine::http::setLocalResponder([&](const std::string&) { return reply; });
     };
-    restartAfter(kDay);
+    restartAfter(drive::kDay);
     open();
 
     game.tapButton("quest_retry");
@@ -101,7 +101,7 @@ TEST_F(Quests, TheTimeCheckCanBeRetriedUntilItBringsTheNewDay) {
     EXPECT_EQ(game.toasts(), std::vector{control().getLocalizingName15(eNationWord_TimeCheckFail)});
     EXPECT_TRUE(game.findButton(kRewardButton));
 
-    reply = {true, 200, std::to_string(drive::kDefaultNow + kDay)};
+    reply = {true, 200, std::to_string(drive::kDefaultNow + drive::kDay)};
     game.tapButton("quest_retry");
     game.wait(2.5f);
     EXPECT_EQ(game.toasts().back(), control().getLocalizingName15(eNationWord_TimeCheckOk));

@@ -105,7 +105,7 @@ TEST_F(Shop, HoldsTheGameUntilItCloses) {
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(classic.m_nGameOrder, eGameOrder_Ready);
     EXPECT_EQ(classic.m_nPrevGameOrder, eGameOrder_Init);
-    EXPECT_EQ(timesSent(eJni_AdBannerShow), 1);
+    EXPECT_EQ(game.timesSent(eJni_AdBannerShow), 1);
 }
 
 TEST_F(Shop, TheGameGoesOnAfterATripToTheBackgroundWithTheShopOpen) {
@@ -197,7 +197,7 @@ TEST_F(DailyEvent, PaysOnceADayAndOnlyWhenItIsSeen) {
 TEST_F(DailyEvent, ClimbsThroughSevenDaysDespiteGapsAndStartsOver) {
     for (const int rubies : {500, 500, 500, 1000, 1000, 1000, 2500, 500}) {
         EXPECT_EQ(visit(), rubies);
-        restartAfter(rubies == 1000 ? 3 * kDay : kDay);
+        restartAfter(rubies == 1000 ? 3 * drive::kDay : drive::kDay);
     }
 }
 

@@ -21,7 +21,7 @@ protected:
 TEST_F(TimeReward, PaysOnceAnHourAcrossRestarts) {
     claim();
     EXPECT_FALSE(isOffered());
-    EXPECT_EQ(timesSent(eJni_Interstitial), 1);
+    EXPECT_EQ(game.timesSent(eJni_Interstitial), 1);
 
     restartAfter(kHour - 60);
     EXPECT_EQ(control().m_nRuby, kRubies + 30);

@@ -24,9 +24,18 @@ std::string readFile(const std::string& path) {
     return contents.str();
 }
 
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(folder)] = readFile(entry.path());
+    return files;
+}
+
 void writeFile(const std::string& path, const std::string& contents) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
+    if (!(std::ofstream(path, std::ios::binary) << contents << std::flush))
+        throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace support

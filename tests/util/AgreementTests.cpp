@@ -12,7 +12,6 @@ namespace store = engine::store;
 namespace {
 
 constexpr char kPolicyPath[] = "/policy_ver_check/policy.json";
-constexpr std::int64_t kDay = 86400;
 constexpr engine::Vec2 kTermsBox{80, 715};
 constexpr engine::Vec2 kPrivacyBox{80, 625};
 
@@ -61,7 +60,7 @@ TEST_F(Agreement, ANewVersionAsksAgainAtTheLaunchAfterItIsFound) {
     launch();
     agree();
     server.serve(kPolicyPath, {R"({"version":6})"});
-    game->moveClock(3 * kDay - 60);
+    game->moveClock(3 * drive::kDay - 60);
     relaunch();
     EXPECT_EQ(timesAsked(kPolicyPath), 1);
 
@@ -77,7 +76,7 @@ TEST_F(Agreement, ANewIntervalAloneAsksNothing) {
     launch();
     agree();
     server.serve(kPolicyPath, {R"({"version":5,"chkday":0})"});
-    game->moveClock(3 * kDay);
+    game->moveClock(3 * drive::kDay);
     relaunch();
     EXPECT_EQ(store::getInteger("CDN_CHKDAY"), 7);
     relaunch();
@@ -88,7 +87,7 @@ TEST_F(Agreement, AReplyWithoutAVersionDoesNotBringTheScreenBack) {
     server.serve(kPolicyPath, {R"({"chkday":1})"});
     launch();
     agree();
-    game->moveClock(8 * kDay);
+    game->moveClock(8 * drive::kDay);
     relaunch();
     relaunch();
     EXPECT_FALSE(isAsked());

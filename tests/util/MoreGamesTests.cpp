@@ -11,20 +11,16 @@ using namespace testing;
 
 namespace {
 
-std::string picture(int width, int height) {
-    return engine::image::encodePng({width, height, std::vector<std::uint8_t>(4 * width * height, 200)}).value();
-}
-
 class MoreGames : public HostedGame {
 protected:
     MoreGames() {
         server.serve("/moregame/main.json", {R"({"APPS":{"com.vantiro.korvane2":"arcade"},"CATEGORYS":{"arcade":")" +
                                              server.url("/arcade.json") + "\"}}"});
         for (const char* name : {"gotit", "frame", "more", "start", "close"})
-            server.serve(fmt::format("/{}.webp", name), {picture(90, 90)});
-        server.serve("/back.webp", {picture(720, 1280)});
+            server.serve(fmt::format("/{}.webp", name), {drive::greyPicture(90, 90)});
+        server.serve("/back.webp", {drive::greyPicture(720, 1280)});
         for (int i = 0; i < 12; ++i) {
-            server.serve(fmt::format("/icon{}.webp", i), {picture(80, 80)});
+            server.serve(fmt::format("/icon{}.webp", i), {drive::greyPicture(80, 80)});
             icons.push_back(server.url(fmt::format("/icon{}", i)));
         }
         publish();
@@ -108,9 +104,9 @@ TEST_F(MoreGames, ElevenAppsAreTooFew) {
 
 TEST_F(MoreGames, AHostileAddressCostsOnlyThePage) {
     support::HttpsServer plain(support::HttpsServer::Encryption::None);
-    plain.serve("/icon0.webp", {picture(80, 80)});
+    plain.serve("/icon0.webp", {drive::greyPicture(80, 80)});
     server.serve("/away.webp", {.status = 302, .redirectTo = plain.url("/icon0.webp")});
-    server.serve("/a,b.webp", {picture(80, 80)});
+    server.serve("/a,b.webp", {drive::greyPicture(80, 80)});
     for (const std::string& address : {server.url("/savedGameData.txt\\u0000"), server.url("/a,b"), plain.url("/icon0"),
                                        server.url("/away"), server.url("/gone")}) {
         icons[0] = address;
@@ -124,7 +120,7 @@ TEST_F(MoreGames, AHostileAddressCostsOnlyThePage) {
 }
 
 TEST_F(MoreGames, AFloodOfHugeImagesCostsOnlyThePage) {
-    const std::string huge = picture(engine::image::kMaxSide, engine::image::kMaxSide);
+    const std::string huge = drive::greyPicture(engine::image::kMaxSide, engine::image::kMaxSide);
     for (int i = 0; i < 12; ++i)
         server.serve(fmt::format("/icon{}.webp", i), {huge});
     launch();
@@ -144,7 +140,7 @@ TEST_F(MoreGames, ADeadOrSlowHostCostsOnlyThePage) {
 }
 
 TEST_F(MoreGames, ADamagedImageIsFetchedAgainByTheNextLoad) {
-    options.files["icon5.webp"] = picture(80, 80).substr(0, 60);
+    options.files["icon5.webp"] = drive::greyPicture(80, 80).substr(0, 60);
     launch();
     EXPECT_FALSE(introLeadsToPage());
     relaunch();

@@ -29,11 +29,11 @@ JavaSide::JavaSide(Settings settings, TextOutlet showToast, TextOutlet openLink)
 }
 
 void JavaSide::answer(const std::string& className, const std::string& method, java::Value result) {
-    m_answers[{className, method}] = [result](const java::Call&) { return result; };
+    m_answers[{className, method}] = [result = std::move(result)](const java::Call&) { return result; };
 }
 
 void JavaSide::react(const std::string& className, const std::string& method, Reaction reaction) {
-    m_answers[{className, method}] = [reaction](const java::Call& call) {
+    m_answers[{className, method}] = [reaction = std::move(reaction)](const java::Call& call) {
         reaction(call);
         return java::Value{};
     };

@@ -77,7 +77,8 @@ public:
     }
 
 private:
-    bool isOver() const { return m_vecSteps.empty() || static_cast<float>(m_nDone / m_vecSteps.size()) >= m_fRounds; }
+    bool isOver() const { return m_vecSteps.empty() || static_cast<float>(roundsDone()) >= m_fRounds; }
+    std::size_t roundsDone() const { return m_nDone / m_vecSteps.size(); }
     ActionBase& current() const { return *m_vecSteps[m_nDone % m_vecSteps.size()]; }
 
     std::vector<Action> m_vecSteps;

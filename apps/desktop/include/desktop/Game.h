@@ -19,7 +19,7 @@ public:
     };
 
     // Takes the data folder and sets the services up. Throws std::runtime_error with a line for the user.
-    Game(Settings settings, Outlets outlets);
+    Game(Settings settings, const Outlets& outlets);
     // Leaves as an app does: by way of the background, which is when the game uploads its saves.
     ~Game();
 

@@ -25,6 +25,9 @@ namespace drive {
 constexpr float kFrameSeconds = 1.0f / 60;
 // Noon UTC on Monday, 15 June 2026.
 constexpr std::int64_t kDefaultNow = 1781524800;
+constexpr int kDay = 24 * 60 * 60;
+// For `settings.matchServer`: nobody listens there.
+constexpr const char* kAbsentServer = "127.0.0.1:9";
 
 // Somebody who has played before, and whom the intro therefore takes to the main menu.
 struct Player {
@@ -171,6 +174,9 @@ public:
     std::vector<java::Call> javaCalls(std::string_view method) const;
     // The codes sent through doJniMessage.
     std::vector<int> commands() const;
+    // The first value of each command with this code.
+    std::vector<int> valuesSent(int code) const;
+    int timesSent(int code) const { return static_cast<int>(valuesSent(code).size()); }
     // The game's and the desktop's own.
     const std::vector<std::string>& toasts() const;
     // Paths of the sounds played.
@@ -186,5 +192,8 @@ private:
     struct State;
     std::unique_ptr<State> m_pState;
 };
+
+// A PNG file of one grey, for a host to serve.
+std::string greyPicture(int width, int height);
 
 } // namespace drive

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace support {
@@ -21,7 +22,9 @@ private:
 
 // Empty when the file is missing.
 std::string readFile(const std::string& path);
-// Creates the folders on the way.
+// The contents of every file under the folder, by relative path.
+std::map<std::string, std::string> filesIn(const std::string& folder);
+// Creates the folders on the way. Throws when it cannot write.
 void writeFile(const std::string& path, const std::string& contents);
 
 } // namespace support
