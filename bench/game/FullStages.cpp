@@ -84,8 +84,8 @@ drive::Options withFullMaps(const support::TempFolder& assets) {
 // sprite means nothing to the game, so balls rebound from this one and never reach the floor.
 void coverFloor(b2World& world) {
     b2EdgeShape cover;
-    cover.SetTwoSided(board::toMetres({0, board::kLaunchY - 0.5f}),
-                      board::toMetres({board::kWidth, board::kLaunchY - 0.5f}));
+    cover.SetTwoSided(engine::toMetres({0, board::kLaunchY - 0.5f}),
+                      engine::toMetres({board::kWidth, board::kLaunchY - 0.5f}));
     b2FixtureDef fixture;
     fixture.shape = &cover;
     fixture.friction = 0;

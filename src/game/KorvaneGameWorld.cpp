@@ -65,7 +65,8 @@ b2PolygonShape triangle(_blockKind kind) {
 
 // Empty for a round ball. The larger skins sit a little off centre, which is part of how they bounce.
 std::vector<Vec2> ballOutline(int ballKind) {
-    const float u = 0.2f * (ballKind / kBallShapeCount);
+    const int sizeGroup = ballKind / kBallShapeCount;
+    const float u = 0.2f * sizeGroup;
     const auto at = [u](float units) { return u + units * (1 + u); };
     const float scale = 1 + u;
     switch (ballKind % kBallShapeCount) {

@@ -11,6 +11,7 @@
 #include "support/TempFolder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 using namespace engine;
@@ -252,7 +253,9 @@ Image Driver::picture() {
 }
 
 void Driver::shot(const std::string& pngPath) {
-    support::writeFile(pngPath, image::encodePng(picture()).value());
+    const std::string png = image::encodePng(picture()).value();
+    if (!(std::ofstream(pngPath, std::ios::binary) << png << std::flush))
+        throw std::runtime_error("cannot write " + pngPath);
 }
 
 std::vector<std::string> Driver::missing() const {

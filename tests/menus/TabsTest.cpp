@@ -90,8 +90,8 @@ protected:
     }
 
     Midnight() {
-        control.setMissionClear(0);
-        control.setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
+        control().setMissionClear(0);
+        control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
         game.reopen();
         game.tap(MenuDriver::kTodayTab);
     }
@@ -103,13 +103,13 @@ TEST_F(Midnight, RenewsMissionsAndQuests) {
     EXPECT_TRUE(game.hasText("00:00:0"));
     EXPECT_TRUE(game.hasImage("quest_spot"));
     EXPECT_FALSE(game.findButton(500));
-    const int yesterdaysMap = control.m_arrTodayMission[0].nStage;
+    const int yesterdaysMap = control().m_arrTodayMission[0].nStage;
 
     game.wait(12);
     EXPECT_TRUE(game.hasText("23:59:5"));
     EXPECT_TRUE(game.findButton(500));
-    EXPECT_NE(control.m_arrTodayMission[0].nStage, yesterdaysMap);
-    EXPECT_EQ(control.m_arrTodayQuest[eDailyQuest_PlayClassic].nProgress, 0);
+    EXPECT_NE(control().m_arrTodayMission[0].nStage, yesterdaysMap);
+    EXPECT_EQ(control().m_arrTodayQuest[eDailyQuest_PlayClassic].nProgress, 0);
     EXPECT_FALSE(game.hasImage("quest_spot"));
 }
 
@@ -121,13 +121,13 @@ TEST_F(Midnight, IsNoticedAfterSleepingThroughIt) {
 }
 
 TEST_F(Midnight, KeepsTheDotOfAMainQuest) {
-    control.setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 30);
+    control().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 30);
     game.wait(12);
     EXPECT_TRUE(game.hasImage("quest_spot"));
 }
 
 TEST_F(Midnight, LocksTheMissionsWhileTheClockIsNotTrusted) {
-    control.m_nTimeSkew = 300;
+    control().m_nTimeSkew = 300;
     game.wait(12);
     for (const int mission : {500, 501, 502})
         EXPECT_FALSE(game.findButton(mission));
@@ -139,7 +139,7 @@ TEST_F(Midnight, StampsANewlyClearedMissionOnlyOnce) {
     EXPECT_EQ(stamps(), 2); // with its echo
     game.reopen();
     EXPECT_EQ(stamps(), 1);
-    EXPECT_FALSE(control.m_arrTodayMission[0].bNewClear);
+    EXPECT_FALSE(control().m_arrTodayMission[0].bNewClear);
 }
 
 TEST_F(Midnight, MayComeBeforeTheTablesExist) {
@@ -148,7 +148,7 @@ TEST_F(Midnight, MayComeBeforeTheTablesExist) {
     scene->getChildByTag<MainMenuScene>(eTag_MainMenuLayer)->setChangeDate();
     game.show(scene);
     game.wait(0.2f);
-    EXPECT_FALSE(control.getCheckToday());
+    EXPECT_FALSE(control().getCheckToday());
     EXPECT_TRUE(game.findButton("stage_clear0"));
 }
 

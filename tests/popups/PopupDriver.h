@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/hGameControl.h"
+#include "core/hNetworkMessage.h"
 #include "drive/TurnGame.h"
 #include "game/Board.h"
 #include "game/KorvaneGame.h"
