@@ -32,7 +32,8 @@ constexpr auto byKind(Entry entry) {
 constexpr auto g_nBallSize = byKind([](int kind) { return kSmallestSize + kSizeStep * (kind / kShapeCount); });
 
 std::string imagePath(int kind, const char* variant) {
-    return fmt::format("game/ball/ball_img_{}{}_0_{}.webp", kShapes[kind % kShapeCount].name, g_nBallSize[kind], variant);
+    return fmt::format("game/ball/ball_img_{}{}_0_{}.webp", kShapes[kind % kShapeCount].name, g_nBallSize[kind],
+                       variant);
 }
 
 const auto ballKind_Name1 = byKind([](int kind) { return imagePath(kind, "1"); });

@@ -15,7 +15,8 @@ constexpr const char* kEditionSuffixes[] = {"", "-ads", "-no-ads", "-premium"};
 void equip(Edition edition) {
     bridge().m_bAdsDisabled = false;
     bridge().m_bRewardAdReady = true;
-    bridge().m_strInappPrice = {"$0.99", "$4.99", "$9.99", "$19.99", "$49.99", "$99.99", "$2.99", "$5.99", "$12.99", "$3.99"};
+    bridge().m_strInappPrice = {"$0.99",  "$4.99", "$9.99", "$19.99", "$49.99",
+                                "$99.99", "$2.99", "$5.99", "$12.99", "$3.99"};
     control().m_bNoAds = edition == Edition::NoAds;
     control().m_nVipState = edition == Edition::Premium ? eVipState_Active : eVipState_None;
 }

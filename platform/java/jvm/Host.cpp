@@ -65,7 +65,8 @@ jobject loaderOf(JNIEnv* env, const char* className) {
     const jclass found = env->FindClass(className);
     if (threw(env))
         return nullptr;
-    const jmethodID getter = env->GetMethodID(env->GetObjectClass(found), "getClassLoader", "()Ljava/lang/ClassLoader;");
+    const jmethodID getter =
+        env->GetMethodID(env->GetObjectClass(found), "getClassLoader", "()Ljava/lang/ClassLoader;");
     const jobject loader = env->CallObjectMethod(found, getter);
     return threw(env) ? nullptr : loader;
 }

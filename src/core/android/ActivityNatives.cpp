@@ -14,7 +14,8 @@ void postText(JNIEnv* env, jstring text, void (*post)(std::string)) {
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_vantiro_korvane2_zezevudiziz_doneGooPlayMessage(JNIEnv* env, jobject, jbyteArray array) {
+JNIEXPORT void JNICALL Java_com_vantiro_korvane2_zezevudiziz_doneGooPlayMessage(JNIEnv* env, jobject,
+                                                                                jbyteArray array) {
     if (!array)
         return;
     const jsize length = env->GetArrayLength(array);
@@ -24,7 +25,8 @@ JNIEXPORT void JNICALL Java_com_vantiro_korvane2_zezevudiziz_doneGooPlayMessage(
         natives::doneGooPlayMessage(std::move(bytes));
 }
 
-JNIEXPORT void JNICALL Java_com_vantiro_korvane2_zezevudiziz_doneIntMessage(JNIEnv*, jobject, jint letter, jint value1, jint value2, jint value3) {
+JNIEXPORT void JNICALL Java_com_vantiro_korvane2_zezevudiziz_doneIntMessage(JNIEnv*, jobject, jint letter, jint value1,
+                                                                            jint value2, jint value3) {
     natives::doneIntMessage(letter, value1, value2, value3);
 }
 
@@ -44,7 +46,8 @@ JNIEXPORT void JNICALL Java_com_vantiro_korvane2_zezevudiziz_doneGooPlayEnemyNam
     postText(env, name, natives::doneGooPlayEnemyName);
 }
 
-JNIEXPORT void JNICALL Java_com_vantiro_korvane2_zezevudiziz_doneGooPlayEnemyNation(JNIEnv* env, jobject, jstring country) {
+JNIEXPORT void JNICALL Java_com_vantiro_korvane2_zezevudiziz_doneGooPlayEnemyNation(JNIEnv* env, jobject,
+                                                                                    jstring country) {
     postText(env, country, natives::doneGooPlayEnemyNation);
 }
 

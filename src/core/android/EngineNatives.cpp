@@ -37,7 +37,8 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 // Before launch. See GameSettings; null is the same as empty.
-JNIEXPORT void JNICALL Java_com_vantiro_korvane2_Engine_setHosts(JNIEnv* env, jclass, jstring time, jstring content, jstring policy, jstring matchServer) {
+JNIEXPORT void JNICALL Java_com_vantiro_korvane2_Engine_setHosts(JNIEnv* env, jclass, jstring time, jstring content,
+                                                                 jstring policy, jstring matchServer) {
     GameSettings& settings = GameSettings::current();
     settings.timeHost = textOf(env, time);
     settings.contentHost = textOf(env, content);
@@ -46,7 +47,8 @@ JNIEXPORT void JNICALL Java_com_vantiro_korvane2_Engine_setHosts(JNIEnv* env, jc
 }
 
 // False when a folder is not named or the game is running already.
-JNIEXPORT jboolean JNICALL Java_com_vantiro_korvane2_Engine_launch(JNIEnv* env, jclass, jstring assetFolder, jstring dataFolder) {
+JNIEXPORT jboolean JNICALL Java_com_vantiro_korvane2_Engine_launch(JNIEnv* env, jclass, jstring assetFolder,
+                                                                   jstring dataFolder) {
     const std::string assets = textOf(env, assetFolder);
     const std::string data = textOf(env, dataFolder);
     if (g_pLaunched || assets.empty() || data.empty())
