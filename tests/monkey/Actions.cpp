@@ -1,6 +1,6 @@
 #include "Actions.h"
 
-#include "Session.h"
+#include "Phone.h"
 #include "core/Natives.h"
 #include "core/RunningScreens.h"
 #include "engine/Director.h"
@@ -48,153 +48,152 @@ Vec2 onBoard(Dice& dice) {
     return pointIn(dice, 0, board::kFloorY, board::kWidth, board::kCeilingY);
 }
 
-Vec2 onSomeButton(Session& session) {
-    const std::vector<drive::Button> buttons = session.driver().buttons();
-    return buttons.empty() ? anywhere(session.dice()) : session.dice().pick(buttons).position;
+Vec2 onSomeButton(Phone& phone) {
+    const std::vector<drive::Button> buttons = phone.driver().buttons();
+    return buttons.empty() ? anywhere(phone.dice()) : phone.dice().pick(buttons).position;
 }
 
-Vec2 somewhere(Session& session) {
-    return session.dice().oneIn(2) ? onSomeButton(session) : anywhere(session.dice());
+Vec2 somewhere(Phone& phone) {
+    return phone.dice().oneIn(2) ? onSomeButton(phone) : anywhere(phone.dice());
 }
 
 // ---- Fingers and keys.
 
-void pressAnyButton(Session& session) {
-    if (const std::vector<drive::Button> buttons = session.driver().buttons(); !buttons.empty())
-        session.press(session.dice().pick(buttons));
+void pressAnyButton(Phone& phone) {
+    if (const std::vector<drive::Button> buttons = phone.driver().buttons(); !buttons.empty())
+        phone.press(phone.dice().pick(buttons));
 }
 
-void tapAnywhere(Session& session) {
-    session.tap(anywhere(session.dice()));
+void tapAnywhere(Phone& phone) {
+    phone.tap(anywhere(phone.dice()));
 }
 
-void dragFrom(Session& session, Vec2 from, Vec2 to, int framesPerMove) {
-    const int moves = session.dice().between(1, 4);
-    session.touch(TouchPhase::Began, from);
+void dragFrom(Phone& phone, Vec2 from, Vec2 to, int framesPerMove) {
+    const int moves = phone.dice().between(1, 4);
+    phone.touch(TouchPhase::Began, from);
     for (int done = 1; done <= moves; ++done) {
-        session.step(framesPerMove);
-        session.touch(TouchPhase::Moved, from + (to - from) * (static_cast<float>(done) / static_cast<float>(moves)));
+        phone.step(framesPerMove);
+        phone.touch(TouchPhase::Moved, from + (to - from) * (static_cast<float>(done) / static_cast<float>(moves)));
     }
-    session.touch(TouchPhase::Ended, to);
-    session.step();
+    phone.touch(TouchPhase::Ended, to);
+    phone.step();
 }
 
-void dragAnywhere(Session& session) {
-    const Vec2 from = somewhere(session);
-    dragFrom(session, from, anywhere(session.dice()), 2);
+void dragAnywhere(Phone& phone) {
+    const Vec2 from = somewhere(phone);
+    dragFrom(phone, from, anywhere(phone.dice()), 2);
 }
 
 // Shoots if it can, gets out of a pause, and otherwise takes what is on offer.
-void playOn(Session& session) {
+void playOn(Phone& phone) {
     const KorvaneGame* game = existingGame();
-    if (session.driver().find<PauseLayer>() || session.driver().find<shopLayer>())
-        return session.back();
+    if (phone.driver().find<PauseLayer>() || phone.driver().find<shopLayer>())
+        return phone.back();
     if (game && game->m_nGameOrder >= eGameOrder_Shoot && game->m_nGameOrder < eGameOrder_Pause)
-        return session.step(kFramesPerSecond / 2);
-    if (session.kind() <= eGameKind_MainMenu || session.driver().find<ResultLayer>() ||
-        session.driver().find<NoticeLayer>())
-        return pressAnyButton(session);
-    const Vec2 from = onBoard(session.dice());
-    dragFrom(session, from, onBoard(session.dice()), game ? 2 : 25);
+        return phone.step(kFramesPerSecond / 2);
+    if (phone.kind() <= eGameKind_MainMenu || phone.driver().find<ResultLayer>() || phone.driver().find<NoticeLayer>())
+        return pressAnyButton(phone);
+    const Vec2 from = onBoard(phone.dice());
+    dragFrom(phone, from, onBoard(phone.dice()), game ? 2 : 25);
 }
 
 // The lift may come much later, or never.
-void moveOneFinger(Session& session) {
-    Dice& dice = session.dice();
+void moveOneFinger(Phone& phone) {
+    Dice& dice = phone.dice();
     const TouchPhase phase =
         dice.pick({TouchPhase::Began, TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended, TouchPhase::Cancelled});
-    const Vec2 at = somewhere(session);
-    session.touch(phase, at, dice.between(0, 2));
+    const Vec2 at = somewhere(phone);
+    phone.touch(phase, at, dice.between(0, 2));
 }
 
-void tapWithTwoFingers(Session& session) {
-    const Vec2 places[] = {onSomeButton(session), somewhere(session)};
+void tapWithTwoFingers(Phone& phone) {
+    const Vec2 places[] = {onSomeButton(phone), somewhere(phone)};
     for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
-        const int first = session.dice().between(0, 1);
+        const int first = phone.dice().between(0, 1);
         for (const int finger : {first, 1 - first}) {
-            session.touch(phase, places[finger], finger);
-            session.step(session.dice().pick({0, 0, 1, 20}));
+            phone.touch(phase, places[finger], finger);
+            phone.step(phone.dice().pick({0, 0, 1, 20}));
         }
     }
 }
 
-void hammerOneButton(Session& session) {
-    const Vec2 at = onSomeButton(session);
-    for (int taps = session.dice().between(2, 4); taps > 0; --taps) {
-        session.touch(TouchPhase::Began, at);
-        session.touch(TouchPhase::Ended, at);
-        session.step(session.dice().pick({0, 1, 5}));
+void hammerOneButton(Phone& phone) {
+    const Vec2 at = onSomeButton(phone);
+    for (int taps = phone.dice().between(2, 4); taps > 0; --taps) {
+        phone.touch(TouchPhase::Began, at);
+        phone.touch(TouchPhase::Ended, at);
+        phone.step(phone.dice().pick({0, 1, 5}));
     }
 }
 
-void goBackWhilePressing(Session& session) {
-    const Vec2 at = somewhere(session);
-    session.touch(TouchPhase::Began, at);
-    session.postBack();
-    session.step(session.dice().pick({0, 1, 15}));
-    session.touch(TouchPhase::Ended, at);
+void goBackWhilePressing(Phone& phone) {
+    const Vec2 at = somewhere(phone);
+    phone.touch(TouchPhase::Began, at);
+    phone.postBack();
+    phone.step(phone.dice().pick({0, 1, 15}));
+    phone.touch(TouchPhase::Ended, at);
 }
 
 // With the debug keys on, a digit ends a real-time game at once: the quick way to many results.
-void pressDigit(Session& session) {
-    session.pressDigit(session.dice().between(0, 9));
+void pressDigit(Phone& phone) {
+    phone.pressDigit(phone.dice().between(0, 9));
 }
 
-void turnWheel(Session& session) {
-    const Vec2 at = anywhere(session.dice());
-    const float notches = session.dice().pick({-400.0f, -3.0f, -1.0f, 0.3f, 1.0f, 3.0f, 400.0f});
-    session.note("wheel {:.0f} {:.0f} {}", at.x, at.y, notches);
+void turnWheel(Phone& phone) {
+    const Vec2 at = anywhere(phone.dice());
+    const float notches = phone.dice().pick({-400.0f, -3.0f, -1.0f, 0.3f, 1.0f, 3.0f, 400.0f});
+    phone.note("wheel {:.0f} {:.0f} {}", at.x, at.y, notches);
     engine::Director::getInstance()->postWheel(at, notches);
 }
 
 // ---- The device.
 
-void jumpClock(Session& session) {
-    Dice& dice = session.dice();
+void jumpClock(Phone& phone) {
+    Dice& dice = phone.dice();
     const int distance =
         dice.pick({2, 4 * kMinute, 6 * kMinute, kHour, drive::kDay, drive::kDay, 8 * drive::kDay, 400 * drive::kDay});
     const int seconds = dice.oneIn(3) ? -distance : distance;
-    session.moveClock(seconds, dice.oneIn(3));
+    phone.moveClock(seconds, dice.oneIn(3));
 }
 
-void visitBackground(Session& session) {
-    session.setInBackground(true);
-    session.step(session.dice().pick({0, 1, 30}));
-    if (session.dice().oneIn(3))
-        jumpClock(session);
-    session.setInBackground(false);
+void visitBackground(Phone& phone) {
+    phone.setInBackground(true);
+    phone.step(phone.dice().pick({0, 1, 30}));
+    if (phone.dice().oneIn(3))
+        jumpClock(phone);
+    phone.setInBackground(false);
 }
 
-void drawFrame(Session& session) {
-    session.note("draw");
-    session.driver().picture();
+void drawFrame(Phone& phone) {
+    phone.note("draw");
+    phone.driver().picture();
 }
 
 // ---- The Java side.
 
-void postInt(Session& session, char letter, int value1 = 0, int value2 = 0) {
-    session.note("int {} {} {}", letter, value1, value2);
-    session.driver().postInt(letter, value1, value2);
+void postInt(Phone& phone, char letter, int value1 = 0, int value2 = 0) {
+    phone.note("int {} {} {}", letter, value1, value2);
+    phone.driver().postInt(letter, value1, value2);
 }
 
-void postLetter(Session& session) {
-    const char letter = session.dice().pick(std::string_view("eghijkmnnnopptuyz"));
-    const int data = session.dice().between(0, 1);
-    session.note("bytes {} {}", letter, data);
-    session.driver().postBytes(letter, data);
+void postLetter(Phone& phone) {
+    const char letter = phone.dice().pick(std::string_view("eghijkmnnnopptuyz"));
+    const int data = phone.dice().between(0, 1);
+    phone.note("bytes {} {}", letter, data);
+    phone.driver().postBytes(letter, data);
 }
 
-void postReward(Session& session) {
-    const char letter = session.dice().pick(std::string_view("cccddvvw"));
-    postInt(session, letter, letter == 'v' ? session.dice().pick({-1, -1, 0, 100, 5000, INT_MAX, -1000}) : 0);
+void postReward(Phone& phone) {
+    const char letter = phone.dice().pick(std::string_view("cccddvvw"));
+    postInt(phone, letter, letter == 'v' ? phone.dice().pick({-1, -1, 0, 100, 5000, INT_MAX, -1000}) : 0);
 }
 
-void postCloudResult(Session& session) {
-    const int result = session.dice().between(eCloudResult_DateFetched, eCloudResult_NoSnapshot);
-    postInt(session, 'r', result, session.dice().pick({eSavedGame_GameInfo, eSavedGame_CloudDate}));
+void postCloudResult(Phone& phone) {
+    const int result = phone.dice().between(eCloudResult_DateFetched, eCloudResult_NoSnapshot);
+    postInt(phone, 'r', result, phone.dice().pick({eSavedGame_GameInfo, eSavedGame_CloudDate}));
 }
 
-void postText(Session& session) {
+void postText(Phone& phone) {
     struct Text {
         const char* name;
         void (*post)(std::string);
@@ -213,46 +212,46 @@ void postText(Session& session) {
         {"opponent's country", natives::doneGooPlayEnemyNation, "nowhere"},
         {"opponent's bricks", natives::doneEnemyBlockPos, "3,4,,x"},
     };
-    const Text message = session.dice().pick(kTexts);
-    session.note("{} \"{}\"", message.name, message.text);
+    const Text message = phone.dice().pick(kTexts);
+    phone.note("{} \"{}\"", message.name, message.text);
     message.post(message.text);
 }
 
-void postLanguage(Session& session) {
-    const int language = session.dice().between(-1, kLanguageCount);
-    session.note("language {}", language);
+void postLanguage(Phone& phone) {
+    const int language = phone.dice().between(-1, kLanguageCount);
+    phone.note("language {}", language);
     natives::doneLangageCode(language);
 }
 
 // A video covers the game. Its reward comes before or after the return, or not at all.
-void showVideo(Session& session) {
-    const int reward = session.dice().between(0, 4);
-    session.setInBackground(true);
+void showVideo(Phone& phone) {
+    const int reward = phone.dice().between(0, 4);
+    phone.setInBackground(true);
     if (reward > 1)
-        postInt(session, 'd');
-    session.setInBackground(false);
+        postInt(phone, 'd');
+    phone.setInBackground(false);
     if (reward == 1) {
-        session.step(session.dice().between(1, kFramesPerSecond));
-        postInt(session, 'd');
+        phone.step(phone.dice().between(1, kFramesPerSecond));
+        postInt(phone, 'd');
     }
-    postInt(session, 'c');
+    postInt(phone, 'c');
 }
 
-void answerCommands(Session& session) {
-    const std::vector<int> commands = session.driver().commands();
-    session.driver().clearRecords();
+void answerCommands(Phone& phone) {
+    const std::vector<int> commands = phone.driver().commands();
+    phone.driver().clearRecords();
     for (const int command : commands) {
         if (command == eJni_RewardAd)
-            showVideo(session);
-        else if (command == eJni_Interstitial && session.dice().oneIn(2))
-            visitBackground(session);
+            showVideo(phone);
+        else if (command == eJni_Interstitial && phone.dice().oneIn(2))
+            visitBackground(phone);
         else if (command == eJni_Purchase)
-            postInt(session, 'v', session.dice().pick({-1, 500}));
+            postInt(phone, 'v', phone.dice().pick({-1, 500}));
     }
 }
 
 struct Deed {
-    void (*run)(Session&);
+    void (*run)(Phone&);
     // By Mood.
     int weights[3];
 };
@@ -268,11 +267,11 @@ constexpr Deed kDeeds[] = {
     {goBackWhilePressing, {2, 10, 40}},
     {pressDigit, {60, 60, 60}},
     {turnWheel, {2, 10, 20}},
-    {[](Session& session) { session.postBack(); }, {5, 30, 60}},
-    {[](Session& session) { session.cancelTouches(); }, {2, 5, 10}},
+    {[](Phone& phone) { phone.postBack(); }, {5, 30, 60}},
+    {[](Phone& phone) { phone.cancelTouches(); }, {2, 5, 10}},
     {visitBackground, {3, 10, 25}},
     {jumpClock, {2, 5, 12}},
-    {[](Session& session) { session.restart(); }, {0, 1, 2}},
+    {[](Phone& phone) { phone.restart(); }, {0, 1, 2}},
     {drawFrame, {3, 3, 3}},
     {postLetter, {2, 10, 25}},
     {postReward, {5, 20, 40}},
@@ -288,57 +287,57 @@ constexpr _gameKind kModes[] = {eGameKind_MainMenu,  eGameKind_Classic, eGameKin
                                 eGameKind_Nonstop,   eGameKind_Nonstop, eGameKind_Nonstop,      eGameKind_Multiplay,
                                 eGameKind_Multiplay, eGameKind_Today,   eGameKind_TodayClassic, eGameKind_TodayClassic};
 
-void openTab(Session& session, MenuButton tab) {
-    session.press("", tab);
-    session.step(kFramesPerSecond / 4);
+void openTab(Phone& phone, MenuButton tab) {
+    phone.press("", tab);
+    phone.step(kFramesPerSecond / 4);
 }
 
-void tapStageCards(Session& session) {
-    for (int tries = 0; tries < 15 && session.kind() == eGameKind_MainMenu; ++tries) {
-        session.tap(pointIn(session.dice(), 40, 220, 680, 680));
-        session.step(10);
+void tapStageCards(Phone& phone) {
+    for (int tries = 0; tries < 15 && phone.kind() == eGameKind_MainMenu; ++tries) {
+        phone.tap(pointIn(phone.dice(), 40, 220, 680, 680));
+        phone.step(10);
     }
 }
 
 } // namespace
 
-void act(Session& session, Mood mood) {
-    Dice& dice = session.dice();
-    dice.pickByWeight(kDeeds, [mood](const Deed& deed) { return deed.weights[static_cast<int>(mood)]; }).run(session);
-    session.step(mood == Mood::Wild ? dice.pick({0, 0, 1, 2, 6, 20}) : dice.pick({1, 6, 20, 40}));
-    answerCommands(session);
-    session.noteScreens();
+void act(Phone& phone, Mood mood) {
+    Dice& dice = phone.dice();
+    dice.pickByWeight(kDeeds, [mood](const Deed& deed) { return deed.weights[static_cast<int>(mood)]; }).run(phone);
+    phone.step(mood == Mood::Wild ? dice.pick({0, 0, 1, 2, 6, 20}) : dice.pick({1, 6, 20, 40}));
+    answerCommands(phone);
+    phone.noteScreens();
 }
 
-void enterSomeMode(Session& session) {
-    Dice& dice = session.dice();
+void enterSomeMode(Phone& phone) {
+    Dice& dice = phone.dice();
     switch (dice.pick(kModes)) {
     case eGameKind_Classic:
-        session.press("mode_", kClassic);
+        phone.press("mode_", kClassic);
         break;
     case eGameKind_Ball100:
-        session.press("mode_", kBall100);
+        phone.press("mode_", kBall100);
         break;
     case eGameKind_Multiplay:
-        session.press("mode_", kMatch);
-        session.waitUntil([] { return Session::kind() == eGameKind_Multiplay; }, dice.pick({0, 10, 10, 10}));
+        phone.press("mode_", kMatch);
+        phone.waitUntil([] { return Phone::kind() == eGameKind_Multiplay; }, dice.pick({0, 10, 10, 10}));
         break;
     case eGameKind_Stage:
-        openTab(session, kStageTab);
-        tapStageCards(session);
+        openTab(phone, kStageTab);
+        tapStageCards(phone);
         break;
     case eGameKind_Nonstop:
-        openTab(session, kLiveTab);
+        openTab(phone, kLiveTab);
         if (control().m_nTabKind == eTab_Nonstop)
-            tapStageCards(session);
+            tapStageCards(phone);
         break;
     case eGameKind_Today:
-        openTab(session, kTodayTab);
-        session.press("", kFirstMission + dice.between(0, kTodayMissionCount - 1));
+        openTab(phone, kTodayTab);
+        phone.press("", kFirstMission + dice.between(0, kTodayMissionCount - 1));
         break;
     case eGameKind_TodayClassic:
-        openTab(session, kTodayTab);
-        session.press("", kTodayClassic);
+        openTab(phone, kTodayTab);
+        phone.press("", kTodayClassic);
         break;
     default:
         break;

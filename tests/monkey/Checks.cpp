@@ -1,6 +1,6 @@
 #include "Checks.h"
 
-#include "Session.h"
+#include "Phone.h"
 #include "core/RunningScreens.h"
 #include "drive/TurnGame.h"
 #include "engine/Director.h"
@@ -28,14 +28,14 @@ constexpr int kLongestTurnSeconds = 300;
 constexpr int kLongestWayOutSeconds = 400;
 constexpr int kFramesBetweenTries = 20;
 
-[[noreturn]] void fail(Session& session, const std::string& what) {
+[[noreturn]] void fail(Phone& phone, const std::string& what) {
     std::string message = what;
     if (const KorvaneGame* game = existingGame())
         message += fmt::format("; the turn is in state {}", static_cast<int>(game->m_nGameOrder));
     if (Director::getInstance()->isPaused())
         message += "; the director is paused";
     message += "; buttons:";
-    for (const drive::Button& button : session.driver().buttons())
+    for (const drive::Button& button : phone.driver().buttons())
         message += fmt::format(" {}#{}", button.image, button.userData);
     throw std::runtime_error(message);
 }
@@ -53,36 +53,36 @@ bool isOver(const KorvaneGame* game) {
     return !game || isCovered() || hasChild(*game, {eTag_ResultLayer, eTag_MatchNotice});
 }
 
-bool tryShot(Session& session) {
-    session.tap(drive::aimPoint(static_cast<float>(session.dice().between(-60, 60))));
+bool tryShot(Phone& phone) {
+    phone.tap(drive::aimPoint(static_cast<float>(phone.dice().between(-60, 60))));
     return !existingGame() || existingGame()->m_nGameOrder != eGameOrder_Ready;
 }
 
-bool opensShop(Session& session) {
-    const std::optional<drive::Button> shop = session.driver().findButton("mode_shop");
+bool opensShop(Phone& phone) {
+    const std::optional<drive::Button> shop = phone.driver().findButton("mode_shop");
     if (!shop)
         return false;
-    session.press(*shop);
-    if (!session.driver().find<shopLayer>())
+    phone.press(*shop);
+    if (!phone.driver().find<shopLayer>())
         return false;
-    session.back();
+    phone.back();
     return true;
 }
 
-bool leavePause(Session& session) {
-    return session.driver().find<PauseLayer>() &&
-           (session.press("btn_yes", NoticeLayer::eButton_Yes) || session.press("pause", PauseLayer::eButton_MainMenu));
+bool leavePause(Phone& phone) {
+    return phone.driver().find<PauseLayer>() &&
+           (phone.press("btn_yes", NoticeLayer::eButton_Yes) || phone.press("pause", PauseLayer::eButton_MainMenu));
 }
 
-void tryWayOut(Session& session) {
-    if (leavePause(session))
+void tryWayOut(Phone& phone) {
+    if (leavePause(phone))
         return;
     // Back would close the program on the agreement, and the sync's popups ignore it.
-    const bool needsTap = session.kind() == eGameKind_Agree || isCovered();
+    const bool needsTap = phone.kind() == eGameKind_Agree || isCovered();
     if (!needsTap)
-        return session.back();
-    if (const std::vector<drive::Button> buttons = session.driver().buttons(); !buttons.empty())
-        session.press(session.dice().pick(buttons));
+        return phone.back();
+    if (const std::vector<drive::Button> buttons = phone.driver().buttons(); !buttons.empty())
+        phone.press(phone.dice().pick(buttons));
 }
 
 template <class Class>
@@ -105,7 +105,7 @@ const char* faultOf(const std::vector<engine::Node*>& layers, const LiveGame::Ga
     const KorvaneGame* game = existingGame();
     if (hasTwice<PauseLayer, ResultLayer, shopLayer, questLayer, helpLayer, ReviewLayer, GameExitLayer>(layers))
         return "a popup is up twice";
-    if (hasAny<MainMenuScene>(layers) && Session::kind() != eGameKind_MainMenu)
+    if (hasAny<MainMenuScene>(layers) && Phone::kind() != eGameKind_MainMenu)
         return "the game kind is not that of the screen";
     if (hasAny<KorvaneGame>(layers) != (game != nullptr))
         return "the turn-based game is not the one on the screen";
@@ -121,43 +121,43 @@ const char* faultOf(const std::vector<engine::Node*>& layers, const LiveGame::Ga
 
 } // namespace
 
-void checkScreen(Session& session) {
+void checkScreen(Phone& phone) {
     if (Director::getInstance()->isChangingScene())
         return;
-    const std::vector<engine::Node*> layers = session.layers();
-    const bool live = Session::kind() == eGameKind_Nonstop;
-    if (const char* fault = faultOf(layers, live ? session.driver().find<LiveGame::GameScene>() : nullptr))
-        fail(session, fault);
+    const std::vector<engine::Node*> layers = phone.layers();
+    const bool live = Phone::kind() == eGameKind_Nonstop;
+    if (const char* fault = faultOf(layers, live ? phone.driver().find<LiveGame::GameScene>() : nullptr))
+        fail(phone, fault);
 }
 
-void checkTurnEnds(Session& session) {
-    session.note("-- does the turn end?");
-    session.cancelTouches();
-    const std::int64_t deadline = session.framesPlayed() + kLongestTurnSeconds * kFramesPerSecond;
-    for (; !isOver(existingGame()); session.step(kFramesBetweenTries)) {
+void checkTurnEnds(Phone& phone) {
+    phone.note("-- does the turn end?");
+    phone.cancelTouches();
+    const std::int64_t deadline = phone.framesPlayed() + kLongestTurnSeconds * kFramesPerSecond;
+    for (; !isOver(existingGame()); phone.step(kFramesBetweenTries)) {
         const KorvaneGame& game = *existingGame();
-        if (session.framesPlayed() > deadline)
-            fail(session, "the turn does not end");
+        if (phone.framesPlayed() > deadline)
+            fail(phone, "the turn does not end");
         if (hasChild(game, {eTag_PauseLayer, eTag_ShopLayer, eTag_ReviewLayer}))
-            session.back();
-        else if (game.m_nGameOrder == eGameOrder_Ready && tryShot(session))
+            phone.back();
+        else if (game.m_nGameOrder == eGameOrder_Ready && tryShot(phone))
             return;
     }
 }
 
-void checkWayToMenu(Session& session) {
-    session.note("-- is there a way to the menu?");
-    session.cancelTouches();
-    const std::int64_t deadline = session.framesPlayed() + kLongestWayOutSeconds * kFramesPerSecond;
-    while (!runningMainMenu() || !opensShop(session)) {
-        if (session.framesPlayed() > deadline)
-            fail(session, "no way leads to the main menu");
-        tryWayOut(session);
-        session.step(kFramesBetweenTries);
-        session.noteScreens();
+void checkWayToMenu(Phone& phone) {
+    phone.note("-- is there a way to the menu?");
+    phone.cancelTouches();
+    const std::int64_t deadline = phone.framesPlayed() + kLongestWayOutSeconds * kFramesPerSecond;
+    while (!runningMainMenu() || !opensShop(phone)) {
+        if (phone.framesPlayed() > deadline)
+            fail(phone, "no way leads to the main menu");
+        tryWayOut(phone);
+        phone.step(kFramesBetweenTries);
+        phone.noteScreens();
     }
     if (Director::getInstance()->isPaused() || Director::getInstance()->getScheduler().getTimeScale() != 1)
-        fail(session, "the main menu does not run at its normal speed");
+        fail(phone, "the main menu does not run at its normal speed");
 }
 
 } // namespace monkey

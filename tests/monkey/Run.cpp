@@ -2,7 +2,7 @@
 
 #include "Actions.h"
 #include "Checks.h"
-#include "Session.h"
+#include "Phone.h"
 #include "popups/ResultLayer.h"
 
 #include <fmt/format.h>
@@ -13,40 +13,38 @@ namespace {
 // Back on the menu a stretch soon ends, or most of the time would be spent there.
 constexpr int kMostMenuSeconds = 15;
 
-void playStretch(Session& session) {
-    Dice& dice = session.dice();
+void playStretch(Phone& phone) {
+    Dice& dice = phone.dice();
     const Mood mood = dice.pick({Mood::Calm, Mood::Calm, Mood::Restless, Mood::Wild});
     const int seconds = mood == Mood::Calm ? dice.between(30, 200) : dice.between(5, 60);
-    const std::int64_t end = session.framesPlayed() + seconds * kFramesPerSecond;
+    const std::int64_t end = phone.framesPlayed() + seconds * kFramesPerSecond;
 
-    for (std::int64_t menuFrames = 0;
-         session.framesPlayed() < end && menuFrames < kMostMenuSeconds * kFramesPerSecond;) {
-        const std::int64_t before = session.framesPlayed();
+    for (std::int64_t menuFrames = 0; phone.framesPlayed() < end && menuFrames < kMostMenuSeconds * kFramesPerSecond;) {
+        const std::int64_t before = phone.framesPlayed();
         // A calm player's games are the long ones, so their ends get their share of wild input too.
-        act(session, mood == Mood::Calm && session.driver().find<ResultLayer>()
-                         ? dice.pick({Mood::Restless, Mood::Wild})
-                         : mood);
-        checkScreen(session);
-        if (session.kind() == eGameKind_MainMenu)
-            menuFrames += session.framesPlayed() - before;
+        act(phone,
+            mood == Mood::Calm && phone.driver().find<ResultLayer>() ? dice.pick({Mood::Restless, Mood::Wild}) : mood);
+        checkScreen(phone);
+        if (phone.kind() == eGameKind_MainMenu)
+            menuFrames += phone.framesPlayed() - before;
     }
 }
 
 } // namespace
 
 void run(std::uint64_t seed, int minutes, const desktop::Settings& settings, Journal& journal) {
-    Session session(seed, settings, journal);
-    while (session.framesPlayed() < std::int64_t{minutes} * 60 * kFramesPerSecond) {
-        playStretch(session);
-        if (session.dice().oneIn(2))
-            checkTurnEnds(session);
-        checkWayToMenu(session);
-        enterSomeMode(session);
+    Phone phone(seed, settings, journal);
+    while (phone.framesPlayed() < std::int64_t{minutes} * 60 * kFramesPerSecond) {
+        playStretch(phone);
+        if (phone.dice().oneIn(2))
+            checkTurnEnds(phone);
+        checkWayToMenu(phone);
+        enterSomeMode(phone);
     }
-    checkTurnEnds(session);
-    checkWayToMenu(session);
+    checkTurnEnds(phone);
+    checkWayToMenu(phone);
 
-    if (const std::vector<std::string> missing = session.driver().missing(); !missing.empty())
+    if (const std::vector<std::string> missing = phone.driver().missing(); !missing.empty())
         throw std::runtime_error(fmt::format("assets are missing: {}", fmt::join(missing, " ")));
 }
 

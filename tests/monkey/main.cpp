@@ -1,6 +1,6 @@
 #include "Journal.h"
+#include "Phone.h"
 #include "Run.h"
-#include "Session.h"
 
 #include <CLI/App.hpp>
 #include <CLI/Config.hpp>

@@ -1,4 +1,4 @@
-#include "Session.h"
+#include "Phone.h"
 
 #include "Hosts.h"
 #include "Lockstep.h"
@@ -57,7 +57,7 @@ drive::Player drawPlayer(Dice& dice) {
 
 } // namespace
 
-Session::Session(std::uint64_t seed, const desktop::Settings& settings, Journal& journal)
+Phone::Phone(std::uint64_t seed, const desktop::Settings& settings, Journal& journal)
     : m_dice(seed), m_journal(journal), m_rival(seed), m_bAds(m_dice.oneIn(2)), m_bNoAdsBought(m_dice.oneIn(5)),
       m_nVipState(m_dice.oneIn(4) ? m_dice.between(eVipState_Active, eVipState_Ended) : eVipState_None) {
     const drive::Options options = drawOptions(seed, settings);
@@ -69,14 +69,14 @@ Session::Session(std::uint64_t seed, const desktop::Settings& settings, Journal&
     m_driver.emplace(options);
 }
 
-Session::~Session() {
+Phone::~Phone() {
     for (const auto& [kind, frames] : m_framesByKind)
         m_journal.played(kKindNames.at(kind), frames);
     const lockstep::Released released;
     m_driver.reset();
 }
 
-drive::Options Session::drawOptions(std::uint64_t seed, const desktop::Settings& settings) {
+drive::Options Phone::drawOptions(std::uint64_t seed, const desktop::Settings& settings) {
     drive::Options options{.settings = settings, .seed = seed};
     options.settings.dataFolder = m_folder.path("device1");
     options.settings.language = m_dice.oneIn(6) ? eLanguage_Korean : m_dice.between(0, kLanguageCount - 1);
@@ -98,7 +98,7 @@ drive::Options Session::drawOptions(std::uint64_t seed, const desktop::Settings&
     return options;
 }
 
-void Session::prepareLaunch(drive::Driver& driver) {
+void Phone::prepareLaunch(drive::Driver& driver) {
     engine::http::setLocalResponder([this](const std::string& url) {
         const bool offline = m_dice.oneIn(url.ends_with("/ts") ? 6 : 100);
         return offline ? engine::http::Response{} : answerRequest(url, engine::clock::now() - m_nClockError);
@@ -115,18 +115,18 @@ void Session::prepareLaunch(drive::Driver& driver) {
     });
 }
 
-void Session::noteText(const std::string& text) {
+void Phone::noteText(const std::string& text) {
     m_journal.action(fmt::format("{:8.2f} s  {:<14}{}", static_cast<double>(m_nFrames) / kFramesPerSecond,
                                  kKindNames.at(kind()), text));
 }
 
-std::vector<engine::Node*> Session::layers() const {
+std::vector<engine::Node*> Phone::layers() const {
     std::vector<engine::Node*> nodes = m_driver->nodes();
     std::erase_if(nodes, [](engine::Node* node) { return !dynamic_cast<engine::Layer*>(node); });
     return nodes;
 }
 
-void Session::noteScreens() {
+void Phone::noteScreens() {
     if (Director::getInstance()->isChangingScene())
         return;
     for (const engine::Node* node : layers()) {
@@ -139,14 +139,14 @@ void Session::noteScreens() {
 
 // ---- Time.
 
-void Session::step(int frames) {
+void Phone::step(int frames) {
     for (int frame = 0; frame < frames; ++frame) {
         m_driver->step();
         afterFrame();
     }
 }
 
-void Session::afterFrame() {
+void Phone::afterFrame() {
     m_rival.update();
     if (!m_bInBackground) {
         ++m_nFrames;
@@ -159,14 +159,14 @@ void Session::afterFrame() {
         restart();
 }
 
-bool Session::waitUntil(const std::function<bool()>& condition, int seconds) {
+bool Phone::waitUntil(const std::function<bool()>& condition, int seconds) {
     for (int framesLeft = seconds * kFramesPerSecond; !condition(); step())
         if (framesLeft-- == 0)
             return false;
     return true;
 }
 
-void Session::moveClock(int seconds, bool byHand) {
+void Phone::moveClock(int seconds, bool byHand) {
     note("clock {}{}", seconds, byHand ? " by hand" : "");
     m_driver->moveClock(seconds);
     m_nClockError = byHand ? m_nClockError + seconds : 0;
@@ -174,18 +174,18 @@ void Session::moveClock(int seconds, bool byHand) {
 
 // ---- Input.
 
-void Session::touch(TouchPhase phase, Vec2 at, int finger) {
+void Phone::touch(TouchPhase phase, Vec2 at, int finger) {
     note("{} {:.0f} {:.0f} {}", kPhaseNames[static_cast<int>(phase)], at.x, at.y, finger);
     Director::getInstance()->postTouch(phase, finger, at);
 }
 
-void Session::postBack() {
+void Phone::postBack() {
     note("back");
     Director::getInstance()->postKey(engine::Key::Back, true);
     Director::getInstance()->postKey(engine::Key::Back, false);
 }
 
-void Session::tap(Vec2 at) {
+void Phone::tap(Vec2 at) {
     note("tap {:.0f} {:.0f}", at.x, at.y);
     for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
         Director::getInstance()->postTouch(phase, 0, at);
@@ -193,30 +193,30 @@ void Session::tap(Vec2 at) {
     }
 }
 
-void Session::press(const drive::Button& button) {
+void Phone::press(const drive::Button& button) {
     note("({} #{})", button.image.substr(button.image.rfind('/') + 1), button.userData);
     tap(button.position);
 }
 
-bool Session::press(std::string_view image, int userData) {
+bool Phone::press(std::string_view image, int userData) {
     const std::optional<drive::Button> button = m_driver->findButton(image, userData);
     if (button)
         press(*button);
     return button.has_value();
 }
 
-void Session::back() {
+void Phone::back() {
     postBack();
     step();
 }
 
-void Session::pressDigit(int digit) {
+void Phone::pressDigit(int digit) {
     note("key {}", digit);
     m_driver->key(static_cast<engine::Key>(static_cast<int>(engine::Key::Digit0) + digit));
     afterFrame();
 }
 
-void Session::cancelTouches() {
+void Phone::cancelTouches() {
     note("cancel all touches");
     Director::getInstance()->runOnEngineThread([] { Director::getInstance()->cancelTouches(); });
     step();
@@ -224,7 +224,7 @@ void Session::cancelTouches() {
 
 // ---- Life.
 
-void Session::setInBackground(bool inBackground) {
+void Phone::setInBackground(bool inBackground) {
     note("{}", inBackground ? "background" : "foreground");
     m_bInBackground = inBackground;
     if (inBackground)
@@ -234,7 +234,7 @@ void Session::setInBackground(bool inBackground) {
     afterFrame();
 }
 
-void Session::restart() {
+void Phone::restart() {
     desktop::Settings& settings = m_driver->options().settings;
     if (!settings.cloudFolder.empty() && m_dice.oneIn(2)) {
         const char* device = m_dice.pick({"device1", "device2"});

@@ -17,10 +17,10 @@ constexpr int kFramesPerSecond = 60;
 
 // One device with the game on it, as the seed sets it up. Input given through here is written to the journal, and every
 // frame is counted and checked. A failed check throws std::runtime_error.
-class Session {
+class Phone {
 public:
-    Session(std::uint64_t seed, const desktop::Settings& settings, Journal& journal);
-    ~Session();
+    Phone(std::uint64_t seed, const desktop::Settings& settings, Journal& journal);
+    ~Phone();
 
     Dice& dice() { return m_dice; }
     drive::Driver& driver() { return *m_driver; }
