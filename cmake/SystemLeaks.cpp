@@ -14,3 +14,9 @@ extern "C" [[gnu::visibility("default")]] const char* __lsan_default_options() {
 extern "C" [[gnu::visibility("default")]] int dlclose(void*) {
     return 0;
 }
+
+// GCC 12's runtime guesses the extent of a loaded library's thread-local block from its address. Some addresses
+// mislead it, and the leak check then crashes at exit.
+extern "C" [[gnu::visibility("default")]] const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
