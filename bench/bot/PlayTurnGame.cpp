@@ -14,7 +14,8 @@ namespace {
 
 constexpr Habits kHabits{.alarmRow = 2, .loveOfPockets = 0.8f, .widestAim = 80};
 constexpr int kMostTurns = 100;
-constexpr float kLongestVolleySeconds = 60;
+// A flat ball that keeps coming down on bricks can stay up for over a minute.
+constexpr float kLongestVolleySeconds = 180;
 // From here on a mission comes with the fewest extra balls.
 constexpr int kVeteranStages = 600;
 
