@@ -70,7 +70,7 @@ void payContinue() {
     if (!existingGame()) {
         // The real-time game's offer has registered what continues it.
         control().rewardCallbackList(0);
-    } else if (openResultLayer()) {
+    } else if (ResultLayer* offer = openResultLayer(); offer && offer->acceptVideoContinue()) {
         bridge().scheduleOnce(&hNetworkMessage::delayContinue, kRewardDelay);
         ++control().m_nContinueCount;
     }

@@ -67,6 +67,9 @@ public:
     void backKeyCallback();
     // A continue that cost no rubies takes effect a moment from now.
     void delayRewardContinue();
+    // The watched video pays for the continue. False when the offer has already been answered or has turned into the
+    // end screen; otherwise it takes no further answer from here on.
+    bool acceptVideoContinue();
 
     // The offer's countdown or an end screen's bonus gauge; null when there is neither. The shop resumes it.
     engine::ProgressTimer* m_pGaugeTimer = nullptr;
@@ -126,6 +129,7 @@ private:
     void watchForContinue();
     void takeFreeContinue();
     void settleOffer();
+    void closeOffer();
     void delayContinueGame();
     void setRewardContinue_Nonstop();
 

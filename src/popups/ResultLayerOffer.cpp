@@ -156,11 +156,22 @@ void ResultLayer::takeFreeContinue() {
     runAfter(0.2f, [this] { delayRewardContinue(); });
 }
 
-// Once the continue is certain, neither the clock nor another button may still end the game.
 void ResultLayer::settleOffer() {
+    closeOffer();
+    control().setQuestClear(eQuestTab_Main, eMainQuest_Continue, 1);
+}
+
+// Once the continue is certain, neither the clock nor another button may still end the game or buy a second one.
+void ResultLayer::closeOffer() {
     m_bBusy = true;
     m_pGaugeTimer->stopAllActions();
-    control().setQuestClear(eQuestTab_Main, eMainQuest_Continue, 1);
+}
+
+bool ResultLayer::acceptVideoContinue() {
+    if (m_bBusy || m_pPanel->getTag() != kTagOfferPanel)
+        return false;
+    closeOffer();
+    return true;
 }
 
 void ResultLayer::delayRewardContinue() {

@@ -77,6 +77,42 @@ TEST_F(Offer, TheFirstVideoContinuesAndLaterOnesPayRubies) {
     EXPECT_EQ(control().m_nRuby, game.kRubies + 30);
 }
 
+TEST_F(Offer, AWatchedVideoBuysOneContinueAndTheOfferTakesNoOtherAnswer) {
+    const std::pair<const char*, std::function<void()>> answers[] = {
+        {"a paid continue", [this] { game.tap(game.findButton(ResultLayer::eButton_Continue).value().position); }},
+        {"giving up", [this] { game.back(); }},
+    };
+    for (const auto& [name, answer] : answers) {
+        control().m_nRuby = game.kRubies;
+        game.enableAds();
+        offerInClassic();
+        game.wait(1.1f);
+        game.tapButton(ResultLayer::eButton_VideoContinue);
+        game.postInt('d');
+        ASSERT_TRUE(game.waitUntil([] { return control().m_nContinueCount == 1; }, 1)) << name;
+        answer();
+        game.awaitTurn();
+        game.wait(0.5f);
+        EXPECT_EQ(control().m_nRuby, game.kRubies) << name;
+        EXPECT_EQ(control().m_nContinueCount, 1) << name;
+        EXPECT_EQ(control().m_nClassicBestScore, 0) << name;
+    }
+}
+
+TEST_F(Offer, AVideoReportedAfterTheOfferHasEndedContinuesNothing) {
+    game.enableAds();
+    offerInClassic();
+    game.wait(1.1f);
+    game.tapButton(ResultLayer::eButton_VideoContinue);
+    game.wait(16);
+    ASSERT_FALSE(isOffered());
+    game.finishVideo();
+    game.wait(1);
+    EXPECT_TRUE(game.result());
+    EXPECT_FALSE(game.isReady());
+    EXPECT_EQ(control().m_nContinueCount, 0);
+}
+
 TEST_F(Offer, APlayerWithoutAdsContinuesOnceForFreeAndCannotPayOnTop) {
     game.enableAds();
     control().m_bNoAds = true;
