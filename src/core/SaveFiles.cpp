@@ -26,9 +26,14 @@ bool setAside(const std::string& path, std::string_view contents) {
 }
 
 // Nothing when replacing the file would lose what it holds.
-std::optional<engine::Dictionary> dictionaryToUpdate(const std::string& path, const std::string& fallbackPath) {
+std::optional<engine::Dictionary> dictionaryToUpdate(const std::string& path, const std::string& fallbackPath,
+                                                     const std::function<engine::Dictionary()>& whole) {
+    const auto afresh = [&whole] { return whole ? whole() : engine::Dictionary(); };
     if (!files::exists(path)) {
-        return (fallbackPath.empty() ? std::nullopt : engine::plist::read(fallbackPath)).value_or(engine::Dictionary());
+        if (fallbackPath.empty() || !files::exists(fallbackPath))
+            return engine::Dictionary();
+        std::optional<engine::Dictionary> fallback = engine::plist::read(fallbackPath);
+        return fallback ? std::move(fallback) : afresh();
     }
     const std::optional<std::string> text = files::read(path);
     if (!text)
@@ -37,7 +42,7 @@ std::optional<engine::Dictionary> dictionaryToUpdate(const std::string& path, co
         return dictionary;
     if (!setAside(path, *text))
         return std::nullopt;
-    return engine::Dictionary();
+    return afresh();
 }
 
 } // namespace
@@ -50,8 +55,13 @@ std::string withAccount(const std::string& path, std::string_view accountId, std
     return std::string(path).insert(path.size() - std::min(path.size(), kExtension.size()), piece);
 }
 
-bool updateDictionary(const std::string& path, const engine::Dictionary& changes, const std::string& fallbackPath) {
-    std::optional<engine::Dictionary> dictionary = dictionaryToUpdate(path, fallbackPath);
+bool isRewardTimeInEtcFile(std::string_view accountId) {
+    return withAccount(kEtcFile, accountId) == withAccount(kEtcFile, accountId, kWholeAccountPiece);
+}
+
+bool updateDictionary(const std::string& path, const engine::Dictionary& changes, const std::string& fallbackPath,
+                      const std::function<engine::Dictionary()>& whole) {
+    std::optional<engine::Dictionary> dictionary = dictionaryToUpdate(path, fallbackPath, whole);
     if (!dictionary)
         return false;
     for (const auto& [key, value] : changes)

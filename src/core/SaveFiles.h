@@ -2,6 +2,7 @@
 
 #include "engine/PropertyList.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ constexpr const char* kNonstopFile = "mapcleardata_2.txt";
 constexpr const char* kAccountFile = "261606000b153206.txt";
 constexpr const char* kCloudDateFile = "5750465dv2.txt";
 
+// The play-time claim, kept beside the account's etc values (in that very file when the account id is short).
+constexpr const char* kRewardTimeKey = "eSaveKind_RewardTime";
+
 // The snapshot that holds kCloudDateFile.
 constexpr const char* kCloudDateSnapshot = "50405147v2";
 
@@ -28,9 +32,14 @@ constexpr std::size_t kWholeAccountPiece = 200; // as much as a file name has ro
 std::string withAccount(const std::string& path, std::string_view accountId,
                         std::size_t pieceLength = kShortAccountPiece);
 
-// Sets the keys and keeps the file's others. A file that does not parse is first set aside under its name plus
-// ".damaged". A missing one starts from `fallbackPath`, if there is such a file.
-bool updateDictionary(const std::string& path, const engine::Dictionary& changes, const std::string& fallbackPath = {});
+// Sets the keys and keeps the file's others. A missing file starts from `fallbackPath`, if there is such a file. A file
+// that does not parse is first set aside under its name plus ".damaged"; it then starts again from `whole`, the values
+// that the game holds for that file, so that what was lost with it is written back too. So does a damaged fallback.
+bool updateDictionary(const std::string& path, const engine::Dictionary& changes, const std::string& fallbackPath = {},
+                      const std::function<engine::Dictionary()>& whole = {});
+
+// The file of kRewardTimeKey is the etc file itself.
+bool isRewardTimeInEtcFile(std::string_view accountId);
 
 // Empty when the file is missing or cannot be read.
 std::string readText(const std::string& path);

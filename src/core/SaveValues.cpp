@@ -1,6 +1,7 @@
 #include "core/SaveValues.h"
 
 #include "core/Parsing.h"
+#include "core/SaveFiles.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "core/hSound.h"
@@ -192,6 +193,59 @@ Dictionary SaveValues::holdings() const {
     values.insert(entry(eSaveKind_MultiWinCount, winCount()));
     values.insert(entry(eSaveKind_ClassicBestScore11, m_game.m_nClassicBestScore));
     return values;
+}
+
+Dictionary SaveValues::wholeFile(File file) const {
+    Dictionary values;
+    for (int id = 0; id < std::ssize(kSlots); ++id) {
+        const auto kind = static_cast<_saveGameDataKind>(id);
+        if (kSlots[id].file == file && kSlots[id].key)
+            values.merge(entries(kind, heldValue(kind)));
+    }
+    if (file == Etc && m_game.m_nRewardTime != 0 && save::isRewardTimeInEtcFile(m_game.m_strAccountId))
+        values[save::kRewardTimeKey] = std::to_string(m_game.m_nRewardTime);
+    return values;
+}
+
+int SaveValues::heldValue(_saveGameDataKind kind) const {
+    switch (kind) {
+    case eSaveKind_SoundOption:
+        return sound().m_bSoundOn;
+    case eSaveKind_Ruby:
+        return m_game.m_nRuby;
+    case eSaveKind_Agree:
+        return m_game.m_bAgree;
+    case eSaveKind_SaveDay:
+        return parse::toInt(m_game.m_pSaveDay);
+    case eSaveKind_MultiWinCount:
+        return winCount();
+    case eSaveKind_ReviewCount:
+        return m_game.m_nReviewCount;
+    case eSaveKind_ItemNum1:
+        return m_game.m_nItemNum1;
+    case eSaveKind_ItemNum2:
+        return m_game.m_nItemNum2;
+    case eSaveKind_ClassicBestScore11:
+        return m_game.m_nClassicBestScore;
+    case eSaveKind_BonusPoint:
+        return m_game.m_nBonusPoint;
+    case eSaveKind_Skin:
+        return m_game.m_nSkin;
+    case eSaveKind_NowBallKind:
+        return m_game.m_nBallKind;
+    case eSaveKind_UserState:
+        return m_game.m_nUserState;
+    case eSaveKind_TabKind:
+        return m_game.m_nTabKind;
+    case eSaveKind_TodayMissionBestScore:
+        return m_game.m_nTodayMissionBestScore;
+    case eSaveKind_FirstSub:
+        return m_game.m_bTodayTabUnlocked;
+    case eSaveKind_SubPaymenu:
+        return m_game.m_bVipOfferFlag;
+    default:
+        return 0;
+    }
 }
 
 void SaveValues::readHoldings(const Dictionary& values) {

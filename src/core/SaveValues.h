@@ -20,6 +20,8 @@ public:
     engine::Dictionary entries(_saveGameDataKind kind, int value) const;
     // Rubies, items, wins and the classic score: what older builds kept in the etc file.
     engine::Dictionary holdings() const;
+    // Every key of the file, with what the game holds now: for a file that has to start again.
+    engine::Dictionary wholeFile(File file) const;
 
     void readHoldings(const engine::Dictionary& values);
     void readSaveDay(const engine::Dictionary& values);
@@ -27,6 +29,10 @@ public:
     void readEtcFile(const engine::Dictionary& values);
 
 private:
+    // The field behind an id whose text is made from the argument of the save, so that a whole file can be written
+    // without one. Every such id must be listed; the others take their fields themselves and get 0.
+    int heldValue(_saveGameDataKind kind) const;
+
     void readMainQuests(const engine::Dictionary& values);
     void readDailyQuests(const engine::Dictionary& values);
     void readOptions(const engine::Dictionary& values);

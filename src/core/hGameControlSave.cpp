@@ -59,12 +59,15 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value, float) {
         m_nUserState = eUser_New;
         changes.merge(values.entries(eSaveKind_UserState, m_nUserState));
     }
-    save::updateDictionary(accountPath(save::kEtcFile), changes, m_strWritablePath + save::kEtcFile);
+    save::updateDictionary(accountPath(save::kEtcFile), changes, m_strWritablePath + save::kEtcFile,
+                           [&values] { return values.wholeFile(SaveValues::File::Etc); });
 }
 
 void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value, float) {
-    save::updateDictionary(accountPath(save::kGameFile), SaveValues(*this).entries(kind, value),
-                           m_strWritablePath + save::kGameFile);
+    const SaveValues values(*this);
+    save::updateDictionary(accountPath(save::kGameFile), values.entries(kind, value),
+                           m_strWritablePath + save::kGameFile,
+                           [&values] { return values.wholeFile(SaveValues::File::Game); });
 }
 
 void hGameControl::savedGame_Save(bool saved) {

@@ -2,6 +2,7 @@
 
 #include "core/Parsing.h"
 #include "core/SaveFiles.h"
+#include "core/SaveValues.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Clock.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kRewardRubies = 30;
 constexpr std::int64_t kRewardIntervalSeconds = 3600;
-constexpr const char* kRewardTimeKey = "eSaveKind_RewardTime";
 
 constexpr int kPopupTag = 30;
 constexpr int kPannelTag = 32;
@@ -51,15 +51,18 @@ bool timeRewardLayer::initPannel(PannelKind kind) {
 
 void timeRewardLayer::loadRewardTime() {
     const auto stored = plist::read(rewardTimePath());
-    if (stored && stored->contains(kRewardTimeKey))
-        control().m_nRewardTime = parse::toLong(stored->at(kRewardTimeKey));
+    if (stored && stored->contains(save::kRewardTimeKey))
+        control().m_nRewardTime = parse::toLong(stored->at(save::kRewardTimeKey));
 }
 
 void timeRewardLayer::saveRewardTime() {
     // With a short id this is the account's etc file, which must not start without the player's other values.
-    const bool isEtcFile = control().m_strAccountId.size() <= save::kShortAccountPiece;
-    save::updateDictionary(rewardTimePath(), {{kRewardTimeKey, std::to_string(control().m_nRewardTime)}},
-                           isEtcFile ? control().m_strWritablePath + save::kEtcFile : "");
+    const bool isEtcFile = save::isRewardTimeInEtcFile(control().m_strAccountId);
+    const SaveValues values(control());
+    save::updateDictionary(rewardTimePath(), {{save::kRewardTimeKey, std::to_string(control().m_nRewardTime)}},
+                           isEtcFile ? control().m_strWritablePath + save::kEtcFile : "", [&values, isEtcFile] {
+                               return isEtcFile ? values.wholeFile(SaveValues::File::Etc) : engine::Dictionary();
+                           });
 }
 
 void timeRewardLayer::resetRewardPannel() {

@@ -111,6 +111,42 @@ TEST(Saves, ADamagedFileIsKeptBeforeItIsReplaced) {
     EXPECT_EQ(support::readFile(game.dataPath("savedGameData.txt.damaged2")), "damaged again");
 }
 
+TEST(Saves, AFileDamagedWhileTheGameRunsIsWrittenAgainWithAllThatTheGameHolds) {
+    Driver game({.player = Player{.etc = {{"eSaveKind_ReviewCount", "12"}, {"eSaveKind_BonusPoint", "40"}}}});
+    control().m_nRewardTime = drive::kDefaultNow - 60;
+    timeRewardLayer::saveRewardTime();
+    control().m_nItemNum1 = 5;
+    control().gameData_Save(eSaveKind_ItemNum1, 5);
+    const std::string userId = control().m_pUserID;
+
+    const std::tuple<const char*, const char*, std::function<void()>> saves[] = {
+        {save::kEtcFile, "eSaveKind_RewardTime",
+         [] {
+             control().m_nRewardTime += 1;
+             timeRewardLayer::saveRewardTime();
+         }},
+        {save::kEtcFile, "eSaveKind_TabKind", [] { control().gameData_Save(eSaveKind_TabKind, eTab_TodayMission); }},
+        {save::kGameFile, "eSaveKind_Ruby", [] { control().addRuby(1); }},
+    };
+    for (const auto& [file, key, saveOne] : saves) {
+        Dictionary kept = stored(game, file);
+        kept.erase(key);
+        support::writeFile(game.dataPath(file), "<plist><dict><key>");
+        saveOne();
+        const Dictionary written = stored(game, file);
+        EXPECT_THAT(written, IsSupersetOf(kept)) << key;
+        EXPECT_TRUE(written.contains(key)) << key;
+    }
+
+    game.restart();
+    EXPECT_EQ(control().m_pUserID, userId);
+    EXPECT_EQ(control().m_nReviewCount, 12);
+    EXPECT_EQ(control().m_nBonusPoint, 40);
+    EXPECT_EQ(control().m_nItemNum1, 5);
+    EXPECT_EQ(control().m_nTabKind, eTab_TodayMission);
+    EXPECT_EQ(stored(game, save::kEtcFile)["eSaveKind_RewardTime"], std::to_string(drive::kDefaultNow - 59));
+}
+
 TEST(Saves, AnAccountsMissingFileStartsFromThePlainOne) {
     Driver game({.player = Player{.rubies = 900, .etc = {{"eSaveKind_BonusPoint", "40"}}},
                  .files = {{save::kAccountFile, "AB12"}}});
