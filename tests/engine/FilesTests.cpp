@@ -135,6 +135,17 @@ TEST(PropertyLists, KeepAwkwardTextAndRefuseWhatIsNotAList) {
         EXPECT_EQ(plist::parse(broken), std::nullopt) << broken;
 }
 
+TEST(PropertyLists, AreWrittenUnderTheStandardDoctypeAndReadWithoutOne) {
+    const Dictionary values{{"eSaveKind_Ruby", "300"}};
+    EXPECT_THAT(plist::serialise(values),
+                testing::StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
+                                    "\"-//Apple//DTD PLIST 1.0//EN\" "
+                                    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">"));
+    EXPECT_EQ(plist::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                           "<key>eSaveKind_Ruby</key><string>300</string></dict></plist>"),
+              values);
+}
+
 TEST(SettingsStore, FallsBackForAbsentAndUnreadableValues) {
     const support::TempFolder folder;
     files::setWritableFolder(folder.path("nested/data"));

@@ -18,6 +18,10 @@ std::optional<std::string> textOf(const pugi::xml_node& value) {
     return value.child_value();
 }
 
+// The standard document type of a property list. Reading neither needs nor checks it.
+constexpr const char* kDoctype =
+    R"(plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd")";
+
 // XML has no way to hold the other control characters.
 std::string withoutControls(std::string text) {
     std::erase_if(text, [](unsigned char c) { return c < ' ' && c != '\t' && c != '\n' && c != '\r'; });
@@ -51,6 +55,7 @@ std::string serialise(const Dictionary& dictionary) {
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "UTF-8";
+    document.append_child(pugi::node_doctype).set_value(kDoctype);
     pugi::xml_node list = document.append_child("plist");
     list.append_attribute("version") = "1.0";
 

@@ -15,7 +15,7 @@ namespace plist {
 // Reads XML whose root is a dictionary. Numbers come as their text and booleans as "1" and "0"; nested values are
 // skipped. Nothing when the text is not such a list.
 std::optional<Dictionary> parse(std::string_view xml);
-// XML with string values.
+// XML with string values, under the standard property-list document type.
 std::string serialise(const Dictionary& dictionary);
 
 // Nothing when the file is missing or does not parse.
