@@ -42,6 +42,7 @@ bool MainMenuScene::init() {
     bridge().m_bMatchFound = false;
     bridge().JniMessage(eJni_AdBannerHide);
     bridge().analytics_ScreenName("MAINMENU");
+    bridge().JniMessage(eJni_Option3);
     control().m_nGameKind = eGameKind_MainMenu;
     m_nCheckedDay = days::today();
 

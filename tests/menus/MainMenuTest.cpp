@@ -54,6 +54,17 @@ TEST_P(EveryMode, StartsFromTheMenuAndComesBackToItsTab) {
     EXPECT_THAT(game.missing(), IsEmpty());
 }
 
+TEST(MainMenu, TellsTheJavaSideEachTimeItIsBuilt) {
+    MenuDriver game;
+    for (int time = 0; time < 2; ++time) {
+        game.clearRecords();
+        game.reopen();
+        EXPECT_EQ(game.timesSent(eJni_AdBannerHide), 1);
+        EXPECT_EQ(game.timesSent(eJni_Option3), 1);
+        EXPECT_EQ(game.javaCalls("doAnalytics_ScreenName").size(), 1u);
+    }
+}
+
 TEST(MainMenu, OffersFollowTheAdAndPremiumState) {
     MenuDriver game;
     const auto offers = [&] {
