@@ -18,6 +18,7 @@ struct Intruder : Transport::Handler {
             transport->send(link, packet);
     }
     void packetReceived(LinkId, ByteView) override {}
+    void packetRefused(LinkId) override {}
     void linkClosed(LinkId, Error reason) override { droppedFor = reason; }
 
     std::unique_ptr<Transport> transport;

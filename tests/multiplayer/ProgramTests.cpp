@@ -1,5 +1,9 @@
 #include "Players.h"
 #include "RoomsProcess.h"
+#include "multiplayer/Transport.h"
+#include "multiplayer/Wire.h"
+
+#include <enet/enet.h>
 
 #include <csignal>
 
@@ -10,6 +14,52 @@ protected:
     RoomsProgram() { m_endpoint = m_server.endpoint(); }
 
     RoomsProcess m_server;
+};
+
+// A client on bare ENet, which sends packets of any size, unlike the game's own transport.
+class BareClient {
+public:
+    explicit BareClient(const multiplayer::Endpoint& server)
+        : m_host(enet_initialize() == 0 ? enet_host_create(nullptr, 1, 1, 0, 0) : nullptr) {
+        const ENetAddress address{*multiplayer::parseHostAddress(server.host), server.port};
+        m_peer = enet_host_connect(m_host, &address, 1, 0);
+    }
+    ~BareClient() { enet_host_destroy(m_host); }
+    BareClient(const BareClient&) = delete;
+    BareClient& operator=(const BareClient&) = delete;
+
+    void send(const multiplayer::Bytes& bytes) {
+        enet_peer_send(m_peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(m_host);
+    }
+
+    void service() {
+        for (ENetEvent event; enet_host_service(m_host, &event, 0) > 0;) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT)
+                connected = true;
+            else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                ++received;
+            else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                droppedFor = static_cast<multiplayer::Error>(event.data);
+            if (event.packet)
+                enet_packet_destroy(event.packet);
+        }
+    }
+
+    bool connected = false;
+    int received = 0;
+    std::optional<multiplayer::Error> droppedFor;
+
+private:
+    ENetHost* m_host;
+    ENetPeer* m_peer = nullptr;
+};
+
+class RoomsProgramAndIntruder : public RoomsProgram {
+protected:
+    void serviceOthers() override { m_intruder.service(); }
+
+    BareClient m_intruder{m_endpoint};
 };
 
 TEST_F(RoomsProgram, LogsItsRoomsAndSaysGoodbyeOnSigterm) {
@@ -33,6 +83,33 @@ TEST_F(RoomsProgram, AKilledServerEndsEveryKindOfConnection) {
     expectHeard(leaving, {"connection: connection lost", "disconnected"});
     expectHeard(hangingUp, {"disconnected"});
     expectHeard(late, {"connect: server unreachable", "disconnected"});
+}
+
+TEST_F(RoomsProgramAndIntruder, APacketTooLargeDropsItsSenderAtOnce) {
+    using namespace multiplayer;
+    auto [ann, bob] = match();
+    runUntil([&] { return m_intruder.connected; });
+    m_intruder.send(*wire::encode(wire::Hello{wire::kProtocolVersion, "app", "1", "9", "intruder"}));
+    m_intruder.send(*wire::encode(wire::JoinOrCreate{}));
+    // Welcomed and seated, so that the intruder's room is the one waiting.
+    runUntil([&] { return m_intruder.received == 2; });
+    Player& cat = connected();
+    ASSERT_TRUE(cat.client.opJoinRandomOrCreateRoom());
+    expectHeard(cat, {"players 2"});
+
+    const auto sent = std::chrono::steady_clock::now();
+    m_intruder.send(Bytes(5000, 6));
+    m_intruder.send(*wire::encode(wire::Event{0, {'h', 'i'}}));
+    expectHeard(cat, {"opponent left"});
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    runUntil([&] { return m_intruder.droppedFor.has_value(); });
+    EXPECT_EQ(m_intruder.droppedFor, Error::InvalidMessage);
+
+    ann.say("still playing");
+    expectHeard(bob, {"0 still playing"});
+    EXPECT_EQ(m_server.log(), "listening on " + m_endpoint.toString() +
+                                  "\nroom 1: user1 (1) meets user2 (2)\nroom 2: intruder (9) meets user3 (3)\n"
+                                  "dropped intruder (9): invalid message\n");
 }
 
 } // namespace
