@@ -1,9 +1,7 @@
+#include "BareHost.h"
 #include "Players.h"
 #include "RoomsProcess.h"
-#include "multiplayer/Transport.h"
 #include "multiplayer/Wire.h"
-
-#include <enet/enet.h>
 
 #include <csignal>
 
@@ -16,50 +14,11 @@ protected:
     RoomsProcess m_server;
 };
 
-// A client on bare ENet, which sends packets of any size, unlike the game's own transport.
-class BareClient {
-public:
-    explicit BareClient(const multiplayer::Endpoint& server)
-        : m_host(enet_initialize() == 0 ? enet_host_create(nullptr, 1, 1, 0, 0) : nullptr) {
-        const ENetAddress address{*multiplayer::parseHostAddress(server.host), server.port};
-        m_peer = enet_host_connect(m_host, &address, 1, 0);
-    }
-    ~BareClient() { enet_host_destroy(m_host); }
-    BareClient(const BareClient&) = delete;
-    BareClient& operator=(const BareClient&) = delete;
-
-    void send(const multiplayer::Bytes& bytes) {
-        enet_peer_send(m_peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-        enet_host_flush(m_host);
-    }
-
-    void service() {
-        for (ENetEvent event; enet_host_service(m_host, &event, 0) > 0;) {
-            if (event.type == ENET_EVENT_TYPE_CONNECT)
-                connected = true;
-            else if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                ++received;
-            else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
-                droppedFor = static_cast<multiplayer::Error>(event.data);
-            if (event.packet)
-                enet_packet_destroy(event.packet);
-        }
-    }
-
-    bool connected = false;
-    int received = 0;
-    std::optional<multiplayer::Error> droppedFor;
-
-private:
-    ENetHost* m_host;
-    ENetPeer* m_peer = nullptr;
-};
-
 class RoomsProgramAndIntruder : public RoomsProgram {
 protected:
     void serviceOthers() override { m_intruder.service(); }
 
-    BareClient m_intruder{m_endpoint};
+    BareHost m_intruder{m_endpoint};
 };
 
 TEST_F(RoomsProgram, LogsItsRoomsAndSaysGoodbyeOnSigterm) {
