@@ -1,18 +1,23 @@
 #include "Levels.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: korvane-levels ASSETS_FOLDER\n", stderr);
-        return 2;
-    }
+    std::string folder;
+    CLI::App app("Writes the map files of every mode.", "korvane-levels");
+    app.add_option("ASSETS_FOLDER", folder, "The folder the maps go into")->required();
+    // A mistyped command writes nothing and says how it should have been.
+    app.failure_message(CLI::FailureMessage::help);
+    CLI11_PARSE(app, argc, argv);
+
     try {
-        levels::writeStages(argv[1]);
-        levels::writeMissions(argv[1]);
-        levels::writeHundredBallMaps(argv[1]);
-        levels::writeLiveStages(argv[1]);
+        levels::writeStages(folder);
+        levels::writeMissions(folder);
+        levels::writeHundredBallMaps(folder);
+        levels::writeLiveStages(folder);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "korvane-levels: %s\n", error.what());
         return 1;

@@ -2,6 +2,8 @@
 
 #include "Texts.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 
 using namespace content;
@@ -47,17 +49,26 @@ std::string liveJson(const Texts& texts) {
 
 } // namespace
 
-int main(int argc, char** argv) try {
-    if (argc != 4)
-        fail("usage: korvane-texts TEXTS_FOLDER HEADER ASSETS_FOLDER");
-    const Texts texts(argv[1]);
-    const fs::path assets = argv[3];
-    writeFile(argv[2], tablesHeader(texts));
-    for (size_t language = 0; language < kLanguages.size(); ++language)
-        writeFile(assets / fmt::format("220112_quest/subscription_{}.json", language), questJson(texts, language));
-    writeFile(assets / "LiveRes/GameData/text.json", liveJson(texts));
+int main(int argc, char** argv) {
+    std::string folder, header, assetsFolder;
+    CLI::App app("Writes the compiled-in tables and the text files that the game loads.", "korvane-texts");
+    app.add_option("TEXTS_FOLDER", folder, "The folder of one file per language")->required();
+    app.add_option("HEADER", header, "The header of tables to write")->required();
+    app.add_option("ASSETS_FOLDER", assetsFolder, "The folder the text files go into")->required();
+    // A mistyped command writes nothing and says how it should have been.
+    app.failure_message(CLI::FailureMessage::help);
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        const Texts texts(folder);
+        const fs::path assets = assetsFolder;
+        writeFile(header, tablesHeader(texts));
+        for (size_t language = 0; language < kLanguages.size(); ++language)
+            writeFile(assets / fmt::format("220112_quest/subscription_{}.json", language), questJson(texts, language));
+        writeFile(assets / "LiveRes/GameData/text.json", liveJson(texts));
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "error: {}\n", error.what());
+        return 1;
+    }
     return 0;
-} catch (const std::exception& error) {
-    fmt::print(stderr, "error: {}\n", error.what());
-    return 1;
 }

@@ -1,16 +1,13 @@
 #include "Commands.h"
 #include "Sheet.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 
 using namespace content;
 
 namespace {
-
-constexpr const char* kUsage = "usage: korvane-content CONTENT_FOLDER COMMAND\n"
-                               "  build SHEET ASSETS_FOLDER RECORD\n"
-                               "  preview SHEET OUTPUT_STEM LANGUAGE_CODE PATH_FILTER\n"
-                               "  check";
 
 size_t languageNamed(const std::string& code) {
     const auto found = std::ranges::find(kLanguages, code, &Language::code);
@@ -35,29 +32,61 @@ int check(const fs::path& root, const Texts& texts) {
     return findings.empty() ? 0 : 1;
 }
 
-int run(const std::vector<std::string>& args) {
-    if (args.size() < 3)
-        throw Error(kUsage);
-    const fs::path root = args[1];
-    const Texts texts(root / "texts");
-    if (args[2] == "check")
-        return check(root, texts);
-    if (args[2] == "build" && args.size() == 6) {
+struct Arguments {
+    fs::path root;
+    std::string sheet;
+    std::string assets;
+    std::string record;
+    std::string stem;
+    std::string language;
+    std::string filter;
+};
+
+int run(const CLI::App& app, const Arguments& args) {
+    const Texts texts(args.root / "texts");
+    if (app.got_subcommand("check"))
+        return check(args.root, texts);
+    const pugi::xml_document assets = expandSheet(args.sheet, args.root / "kit", texts);
+    if (app.got_subcommand("build")) {
         const std::string version = std::to_string(std::hash<std::string>{}(readFile("/proc/self/exe")));
-        build(expandSheet(args[3], root / "kit", texts), args[4], fs::absolute(args[5]), version);
-    } else if (args[2] == "preview" && args.size() == 7) {
-        for (const fs::path& page :
-             preview(expandSheet(args[3], root / "kit", texts), args[6], languageNamed(args[5]), args[4]))
-            fmt::print("{}\n", page.string());
+        build(assets, args.assets, fs::absolute(args.record), version);
     } else {
-        throw Error(kUsage);
+        for (const fs::path& page : preview(assets, args.filter, languageNamed(args.language), args.stem))
+            fmt::print("{}\n", page.string());
     }
     return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv) try { return run({argv, argv + argc}); } catch (const std::exception& error) {
-    fmt::print(stderr, "error: {}\n", error.what());
-    return 1;
+int main(int argc, char** argv) {
+    Arguments args;
+    CLI::App app("Makes the game's assets from the sheets of art, the kit and the texts.", "korvane-content");
+    app.add_option("CONTENT_FOLDER", args.root, "The folder that holds art/, kit/ and texts/")->required();
+    app.require_subcommand(1);
+    app.footer("A command's own arguments: korvane-content CONTENT_FOLDER COMMAND --help");
+    // A mistyped command writes nothing and says how it should have been.
+    app.failure_message(CLI::FailureMessage::help);
+
+    CLI::App& building =
+        *app.add_subcommand("build", "Makes the assets of a sheet that differ from those in its record");
+    building.add_option("SHEET", args.sheet, "The sheet of art")->required();
+    building.add_option("ASSETS_FOLDER", args.assets, "The folder the assets go into")->required();
+    building.add_option("RECORD", args.record, "What was made last time, updated as the assets are")->required();
+
+    CLI::App& previewing = *app.add_subcommand("preview", "Writes contact sheets and prints their paths");
+    previewing.add_option("SHEET", args.sheet, "The sheet of art")->required();
+    previewing.add_option("OUTPUT_STEM", args.stem, "The sheets are this with -1.png, -2.png and so on")->required();
+    previewing.add_option("LANGUAGE_CODE", args.language, "The language of the texts, such as en")->required();
+    previewing.add_option("PATH_FILTER", args.filter, "Only assets whose path contains this; may be empty")->required();
+
+    app.add_subcommand("check", "Lists untranslated keys, missing glyphs, unreadable labels and paths made twice");
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        return run(app, args);
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "error: {}\n", error.what());
+        return 1;
+    }
 }

@@ -111,6 +111,11 @@ void Client::Connection::packetReceived(LinkId, ByteView packet) {
         fail(&Listener::clientErrorReturn, Error::InvalidMessage);
 }
 
+// Whatever the state, as the link can no longer carry even the end of a leave.
+void Client::Connection::packetRefused(LinkId) {
+    fail(&Listener::clientErrorReturn, Error::InvalidMessage);
+}
+
 void Client::Connection::linkClosed(LinkId, Error reason) {
     if (reason != Error::ConnectionLost)
         fail(&Listener::serverErrorReturn, reason);

@@ -34,6 +34,7 @@ private:
 
     void linkOpened(LinkId link) override;
     void packetReceived(LinkId link, ByteView packet) override;
+    void packetRefused(LinkId link) override;
     void linkClosed(LinkId link, Error reason) override;
 
     // Each returns false when the message does not suit the state.

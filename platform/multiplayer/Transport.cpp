@@ -2,7 +2,10 @@
 
 #include <enet/enet.h>
 
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace multiplayer {
 namespace {
@@ -40,17 +43,86 @@ HostPtr createHost(const ENetAddress* address, std::size_t linkCount) {
     return host;
 }
 
+template <typename Field>
+Field readField(const enet_uint8* at) {
+    Field field;
+    std::memcpy(&field, at, sizeof field);
+    return field;
+}
+
+struct Carried {
+    // Of the whole packet, for a fragment.
+    std::size_t packetSize = 0;
+    // That follow the command in the datagram.
+    std::size_t dataLength = 0;
+};
+
+Carried carriedBy(const ENetProtocol& command) {
+    switch (command.header.command & ENET_PROTOCOL_COMMAND_MASK) {
+    case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+        return {ENET_NET_TO_HOST_16(command.sendReliable.dataLength),
+                ENET_NET_TO_HOST_16(command.sendReliable.dataLength)};
+    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+        return {ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength),
+                ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength)};
+    case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+        return {ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength),
+                ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength)};
+    case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+        return {ENET_NET_TO_HOST_32(command.sendFragment.totalLength),
+                ENET_NET_TO_HOST_16(command.sendFragment.dataLength)};
+    default:
+        return {};
+    }
+}
+
+// Whether a command of the datagram carries or begins a packet larger than `limit`. Reads the commands as ENet does and
+// stops where ENet would give up on the datagram.
+bool carriesPacketAbove(ByteView commands, std::size_t limit) {
+    while (commands.size() >= sizeof(ENetProtocolCommandHeader)) {
+        const enet_uint8 number = commands[0] & ENET_PROTOCOL_COMMAND_MASK;
+        const std::size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
+        if (size == 0 || size > commands.size())
+            return false;
+        ENetProtocol command;
+        std::memcpy(&command, commands.data(), size);
+        const Carried carried = carriedBy(command);
+        if (carried.packetSize > limit)
+            return true;
+        if (carried.dataLength > commands.size() - size)
+            return false;
+        commands = commands.subspan(size + carried.dataLength);
+    }
+    return false;
+}
+
 Error toReason(enet_uint32 data) {
     const bool given = data != 0 && data <= std::numeric_limits<std::uint8_t>::max();
     return given ? static_cast<Error>(data) : Error::ConnectionLost;
 }
 
+class EnetTransport;
+
+// ENet's hook for received datagrams carries nothing of ours, so `poll` names the transport it serves.
+thread_local EnetTransport* t_pPolling = nullptr;
+
+// ENet drops a packet above the host's limit without a word, and a reliable one is then sent again for ever while the
+// packets after it wait: the link freezes until the sender's patience ends. So every datagram is looked at first.
 class EnetTransport final : public Transport {
 public:
-    explicit EnetTransport(HostPtr host) : m_links(host->peerCount), m_host(std::move(host)) {}
+    explicit EnetTransport(HostPtr host) : m_links(host->peerCount), m_host(std::move(host)) {
+        m_host->intercept = [](ENetHost* receiver, ENetEvent*) {
+            if (t_pPolling)
+                t_pPolling->inspect({receiver->receivedData, receiver->receivedDataLength});
+            // ENet goes on to read the datagram as usual.
+            return 0;
+        };
+    }
 
     void watch(LinkId link) {
         m_links[link].watched = true;
+        m_links[link].refused = false;
         m_links[link].lastHeard = Clock::now();
         m_links[link].lastAckStamp = peer(link)->lastReceiveTime;
     }
@@ -58,16 +130,34 @@ public:
     std::uint16_t port() const override { return m_host->address.port; }
 
     void poll(Handler& handler, std::chrono::milliseconds wait) override {
+        t_pPolling = this;
         ENetEvent event;
         // A negative result is one bad datagram or one failed send, which must not end the other links.
         for (int read = 0; read < kMaxReadsPerPoll; ++read) {
-            if (enet_host_service(m_host.get(), &event, read == 0 ? wait.count() : 0) <= 0)
+            const bool got = enet_host_service(m_host.get(), &event, read == 0 ? wait.count() : 0) > 0;
+            if (got) {
+                do
+                    dispatch(handler, event);
+                while (enet_host_check_events(m_host.get(), &event) > 0);
+            }
+            // After what came before the refused packet, which was delivered above.
+            reportRefused(handler);
+            if (!got)
                 break;
-            do
-                dispatch(handler, event);
-            while (enet_host_check_events(m_host.get(), &event) > 0);
         }
+        t_pPolling = nullptr;
         closeSilentLinks(handler);
+    }
+
+    // Notes a link that sent the datagram when ENet is going to refuse a packet of it for its size.
+    void inspect(ByteView datagram) {
+        ByteView commands;
+        const auto link = senderOf(datagram, commands);
+        if (link && m_links[*link].watched && !m_links[*link].refused &&
+            carriesPacketAbove(commands, m_host->maximumPacketSize)) {
+            m_links[*link].refused = true;
+            m_refused.push_back(*link);
+        }
     }
 
     bool send(LinkId link, ByteView bytes) override {
@@ -100,9 +190,47 @@ private:
         Clock::time_point lastHeard;
         enet_uint32 lastAckStamp = 0;
         std::size_t undelivered = 0;
+        bool refused = false;
     };
 
     ENetPeer* peer(LinkId link) const { return &m_host->peers[link]; }
+
+    // The link of a datagram's sender, found as ENet finds it, and the commands that follow the header; nothing for a
+    // datagram that ENet would not read.
+    std::optional<LinkId> senderOf(ByteView datagram, ByteView& commands) const {
+        constexpr std::size_t kShortHeader = sizeof(enet_uint16);
+        if (datagram.size() < kShortHeader)
+            return std::nullopt;
+        const enet_uint16 word = ENET_NET_TO_HOST_16(readField<enet_uint16>(datagram.data()));
+        const unsigned flags = word & ENET_PROTOCOL_HEADER_FLAG_MASK;
+        const unsigned session = (word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT;
+        const LinkId link = word & ~unsigned{ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK};
+
+        std::size_t headerSize =
+            flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : kShortHeader;
+        if (m_host->checksum)
+            headerSize += sizeof(enet_uint32);
+        // Compressed datagrams are dropped, as this host has no decompressor.
+        if ((flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) || link >= m_links.size() || datagram.size() < headerSize)
+            return std::nullopt;
+
+        const ENetPeer& sender = *peer(link);
+        const ENetAddress& from = m_host->receivedAddress;
+        const bool open = sender.state == ENET_PEER_STATE_CONNECTED || sender.state == ENET_PEER_STATE_DISCONNECT_LATER;
+        const bool sameSession =
+            sender.outgoingPeerID >= ENET_PROTOCOL_MAXIMUM_PEER_ID || session == sender.incomingSessionID;
+        if (!open || from.host != sender.address.host || from.port != sender.address.port || !sameSession)
+            return std::nullopt;
+        commands = datagram.subspan(headerSize);
+        return link;
+    }
+
+    void reportRefused(Handler& handler) {
+        for (const LinkId link : std::exchange(m_refused, {})) {
+            if (m_links[link].watched && std::exchange(m_links[link].refused, false))
+                handler.packetRefused(link);
+        }
+    }
 
     void dispatch(Handler& handler, const ENetEvent& event) {
         const auto link = static_cast<LinkId>(event.peer - m_host->peers);
@@ -140,6 +268,7 @@ private:
 
     // Queued packets point into m_links until the host frees them, so the host is declared last.
     std::vector<Link> m_links;
+    std::vector<LinkId> m_refused;
     Clock::time_point m_nextSilenceCheck;
     HostPtr m_host;
 };

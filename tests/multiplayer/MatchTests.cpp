@@ -1,3 +1,4 @@
+#include "BareHost.h"
 #include "Players.h"
 #include "multiplayer/Transport.h"
 #include "multiplayer/Wire.h"
@@ -18,6 +19,7 @@ struct Intruder : Transport::Handler {
             transport->send(link, packet);
     }
     void packetReceived(LinkId, ByteView) override {}
+    void packetRefused(LinkId) override {}
     void linkClosed(LinkId, Error reason) override { droppedFor = reason; }
 
     std::unique_ptr<Transport> transport;
@@ -181,6 +183,27 @@ TEST_F(Match, RubbishDropsOnlyItsSender) {
         expectHeard(bob, {"0 fine"});
     }
     waiting();
+}
+
+class BareServer : public Players {
+protected:
+    BareServer() { m_endpoint = m_server.endpoint(); }
+
+    void serviceOthers() override { m_server.service(); }
+
+    BareHost m_server;
+};
+
+TEST_F(BareServer, APacketTooLargeEndsTheClientsConnectionAtOnce) {
+    Player& ann = connecting();
+    runUntil([&] { return m_server.received == 1; });
+    m_server.send(*wire::encode(wire::Welcome{}));
+    expectHeard(ann, {"connect"});
+
+    const auto sent = std::chrono::steady_clock::now();
+    m_server.send(Bytes(5000, 6));
+    expectHeard(ann, {"client: invalid message", "disconnected"});
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "BareHost.h"
 #include "Players.h"
 #include "RoomsProcess.h"
+#include "multiplayer/Wire.h"
 
 #include <csignal>
 
@@ -10,6 +12,13 @@ protected:
     RoomsProgram() { m_endpoint = m_server.endpoint(); }
 
     RoomsProcess m_server;
+};
+
+class RoomsProgramAndIntruder : public RoomsProgram {
+protected:
+    void serviceOthers() override { m_intruder.service(); }
+
+    BareHost m_intruder{m_endpoint};
 };
 
 TEST_F(RoomsProgram, LogsItsRoomsAndSaysGoodbyeOnSigterm) {
@@ -33,6 +42,33 @@ TEST_F(RoomsProgram, AKilledServerEndsEveryKindOfConnection) {
     expectHeard(leaving, {"connection: connection lost", "disconnected"});
     expectHeard(hangingUp, {"disconnected"});
     expectHeard(late, {"connect: server unreachable", "disconnected"});
+}
+
+TEST_F(RoomsProgramAndIntruder, APacketTooLargeDropsItsSenderAtOnce) {
+    using namespace multiplayer;
+    auto [ann, bob] = match();
+    runUntil([&] { return m_intruder.connected; });
+    m_intruder.send(*wire::encode(wire::Hello{wire::kProtocolVersion, "app", "1", "9", "intruder"}));
+    m_intruder.send(*wire::encode(wire::JoinOrCreate{}));
+    // Welcomed and seated, so that the intruder's room is the one waiting.
+    runUntil([&] { return m_intruder.received == 2; });
+    Player& cat = connected();
+    ASSERT_TRUE(cat.client.opJoinRandomOrCreateRoom());
+    expectHeard(cat, {"players 2"});
+
+    const auto sent = std::chrono::steady_clock::now();
+    m_intruder.send(Bytes(5000, 6));
+    m_intruder.send(*wire::encode(wire::Event{0, {'h', 'i'}}));
+    expectHeard(cat, {"opponent left"});
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    runUntil([&] { return m_intruder.droppedFor.has_value(); });
+    EXPECT_EQ(m_intruder.droppedFor, Error::InvalidMessage);
+
+    ann.say("still playing");
+    expectHeard(bob, {"0 still playing"});
+    EXPECT_EQ(m_server.log(), "listening on " + m_endpoint.toString() +
+                                  "\nroom 1: user1 (1) meets user2 (2)\nroom 2: intruder (9) meets user3 (3)\n"
+                                  "dropped intruder (9): invalid message\n");
 }
 
 } // namespace

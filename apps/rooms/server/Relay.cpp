@@ -53,6 +53,12 @@ void Server::Relay::packetReceived(LinkId link, multiplayer::ByteView packet) {
         drop(link, fault);
 }
 
+// Too large for a message, like one that `decode` refuses.
+void Server::Relay::packetRefused(LinkId link) {
+    if (m_players.contains(link))
+        drop(link, Error::InvalidMessage);
+}
+
 void Server::Relay::linkClosed(LinkId link, Error) {
     const auto found = m_players.find(link);
     if (found == m_players.end())

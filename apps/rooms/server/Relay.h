@@ -36,6 +36,7 @@ private:
 
     void linkOpened(LinkId link) override;
     void packetReceived(LinkId link, multiplayer::ByteView packet) override;
+    void packetRefused(LinkId link) override;
     void linkClosed(LinkId link, Error reason) override;
 
     // Each returns the reason to drop the sender, if there is one.

@@ -30,6 +30,9 @@ public:
         virtual ~Handler() = default;
         virtual void linkOpened(LinkId link) = 0;
         virtual void packetReceived(LinkId link, ByteView packet) = 0;
+        // The other end sent a packet larger than a link takes. It is never delivered, and as packets arrive in
+        // order, nothing after it is either: the link is of no further use.
+        virtual void packetRefused(LinkId link) = 0;
         // The reason is the one the other end gave, or `Error::ConnectionLost`.
         virtual void linkClosed(LinkId link, Error reason) = 0;
     };
