@@ -12,6 +12,8 @@
 
 #include <fmt/core.h>
 
+#include <limits>
+
 using namespace engine;
 
 namespace {
@@ -24,6 +26,14 @@ constexpr char kCheckDaysKey[] = "CDN_CHKDAY";
 
 // What the player has agreed to when the published version is unknown.
 constexpr int kBuiltInVersion = 20220101;
+
+// Toward zero. A saved time far before 1970 gives the most days rather than wrapping round.
+std::int64_t daysBetween(std::int64_t earlier, std::int64_t later) {
+    std::int64_t seconds = 0;
+    if (__builtin_sub_overflow(later, earlier, &seconds))
+        seconds = earlier < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return seconds / days::kSecondsPerDay;
+}
 
 } // namespace
 
@@ -61,8 +71,9 @@ bool AgreeManager::is_AgreeSceneView() {
     m_nChkDay = store::getInteger(kCheckDaysKey);
     const std::int64_t savedTime = parse::toLong(store::getString(kSaveTimeKey));
 
-    m_bAgreeView = m_nChkDay == 0 || m_nPolicyVer == 0 || savedTime <= 0;
-    if (m_bAgreeView || m_nChkDay <= (m_nNowTime - savedTime) / days::kSecondsPerDay)
+    // Only a time that reads as 0 counts as none; one before 1970 is long past, and so asks for a check.
+    m_bAgreeView = m_nChkDay == 0 || m_nPolicyVer == 0 || savedTime == 0;
+    if (m_bAgreeView || m_nChkDay <= daysBetween(savedTime, m_nNowTime))
         cdn_connect();
     return m_bAgreeView;
 }

@@ -17,6 +17,13 @@ void fetchDocument(const std::string& address, TextCallback done) {
     });
 }
 
+void fetchBytes(const std::string& address, TextCallback done) {
+    http::get(address, [done = std::move(done)](const http::Response& response) {
+        if (response.succeeded)
+            done(response.body);
+    });
+}
+
 void fetchFromContentHost(const std::string& path, TextCallback done) {
     if (const std::string& host = GameSettings::current().contentHost; !host.empty())
         fetchDocument(httpsUrl(host, path), std::move(done));

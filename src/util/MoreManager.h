@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Geometry.h"
 #include "engine/Ref.h"
 #include "util/Documents.h"
 #include "util/Downloads.h"
@@ -61,6 +62,9 @@ public:
     // Twelve apps in random order. Leaves both outputs alone unless the page is ready.
     void getIconlist(PageIcons& icons, _MoreEtcImgInfo& decorations) const;
     VANT_SCREEN getScreen() const { return m_nScreen; }
+    // The page draws an icon no larger than the frame behind it, and so it is decoded no larger. The frame's size,
+    // while the page is ready.
+    static engine::Size iconBox();
 
     static void parse(std::vector<std::string>& pieces, const std::string& text, char delimiter);
     static bool is_exist_file(const std::string& path);
@@ -68,12 +72,16 @@ public:
 private:
     util::TextCallback forThisLoad(util::TextCallback callback);
     void setEtcProc(std::size_t index);
-    void loadIcons(const std::vector<util::PromotedApp>& apps);
+    bool keepOnlyTheseImages() const;
     void obtainImage(const std::string& address);
+    void imageDownloaded(const std::string& address, const std::string& file, const std::string& body);
+    void abandonLoad();
     void imageArrived(const std::string& address, const std::string& file);
     void package_install_check();
 
     static inline engine::RefPtr<MoreManager> m_Instance;
+    // Of the decorations.
+    static constexpr std::size_t kFrameIndex = 2;
 
     VANT_OS m_nOs = VANT_OS_AOS;
     VANT_SCREEN m_nScreen = VANT_SCREEN_COL;
@@ -92,4 +100,7 @@ private:
     // The readiness check changes what the icons' states mean, so nothing of this load may follow it.
     bool m_bLoadEnded = false;
     std::vector<std::string> m_vecRequested;
+    std::size_t m_nDownloadedBytes = 0;
+    // The files that this load has written.
+    std::vector<std::string> m_vecWritten;
 };

@@ -28,10 +28,13 @@ constexpr int kInstalledOpacity = 75;
 constexpr std::array kLanguagesWithDownloadedArt{eLanguage_English, eLanguage_SimplifiedChinese, eLanguage_Italian,
                                                  eLanguage_Hindi, eLanguage_Turkish};
 
-// Both are null for an image that cannot be loaded.
-Sprite* downloadedImage(const std::string& path) {
-    Texture* texture = path.empty() ? nullptr : Texture::load(path);
+// Null for an image that cannot be loaded.
+Sprite* spriteOf(Texture* texture) {
     return texture ? Sprite::createWithTexture(texture) : nullptr;
+}
+
+Sprite* downloadedImage(const std::string& path) {
+    return spriteOf(path.empty() ? nullptr : Texture::load(path));
 }
 
 Sprite* builtInImage(const char* name) {
@@ -105,7 +108,8 @@ bool MoreScene::addBackground() {
 bool MoreScene::addIcon(int index) {
     const _IconInfo& icon = m_arrIconInfo[index];
     Sprite* frame = downloadedImage(m_decorations.strIconBackImg);
-    Sprite* image = downloadedImage(icon.strImgPath);
+    Sprite* image =
+        icon.strImgPath.empty() ? nullptr : spriteOf(Texture::load(icon.strImgPath, MoreManager::iconBox()));
     if (!frame || !image)
         return false;
 

@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <webp/encode.h>
 
 using namespace engine;
 using testing::Contains;
@@ -37,6 +38,15 @@ Image twoTone(int side, Color4 upper, Color4 lower) {
         image.pixels.insert(image.pixels.end(), {color.r, color.g, color.b, color.a});
     }
     return image;
+}
+
+std::string losslessWebp(const Image& image) {
+    std::uint8_t* file = nullptr;
+    const std::size_t length =
+        WebPEncodeLosslessRGBA(image.pixels.data(), image.width, image.height, 4 * image.width, &file);
+    std::string bytes(reinterpret_cast<const char*>(file), length);
+    WebPFree(file);
+    return bytes;
 }
 
 class Clipper : public Node {
@@ -106,6 +116,29 @@ TEST_F(Drawing, SpritesStandUprightWithTheirTintOpacityAndBlend) {
     EXPECT_EQ(at(200, 100), (Rgb{255, 255, 0}));
     EXPECT_THAT(at(300, 100), IsAbout(Rgb{128, 0, 127}));
     EXPECT_EQ(at(400, 100), (Rgb{255, 0, 255}));
+}
+
+TEST_F(Drawing, ALargePictureLoadsShrunkIntoABox) {
+    const Image flag = twoTone(64, kOpaqueRed, kOpaqueGreen);
+    support::writeFile(m_assets.path("flag.png"), *image::encodePng(flag));
+    support::writeFile(m_assets.path("flag.webp"), losslessWebp(flag));
+    const std::array names{"flag.png", "flag.webp"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string path = m_assets.path(names[i]);
+        EXPECT_EQ(Texture::load(path, {100, 100})->getSize(), Size(64, 64)) << names[i];
+        Texture* shrunk = Texture::load(path, {16, 8});
+        ASSERT_TRUE(shrunk) << names[i];
+        EXPECT_EQ(shrunk->getSize(), Size(8, 8)) << names[i];
+        Sprite* sprite = m_pScene->addChild(Sprite::createWithTexture(shrunk));
+        sprite->setPosition({100.0f + 100 * i, 100});
+        sprite->setScale(4);
+    }
+    draw();
+    for (int x : {100, 200}) {
+        EXPECT_EQ(at(x, 110), kRedPixel) << x;
+        EXPECT_EQ(at(x, 90), kGreenPixel) << x;
+        EXPECT_EQ(at(x + 20, 100), kBlackPixel) << x;
+    }
 }
 
 TEST_F(Drawing, SmallImagesShareADrawCallWithoutBleedingIntoEachOther) {

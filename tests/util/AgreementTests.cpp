@@ -93,6 +93,21 @@ TEST_F(Agreement, AReplyWithoutAVersionDoesNotBringTheScreenBack) {
     EXPECT_FALSE(isAsked());
 }
 
+TEST_F(Agreement, ASavedTimeBefore1970IsLongAgoButNotNone) {
+    launch();
+    agree();
+    long asked = timesAsked(kPolicyPath);
+    for (const char* saved : {"-5", "-86400000", "-9223372036854775808"}) {
+        store::setString("AGREE_SAVETIME", saved);
+        relaunch();
+        EXPECT_FALSE(isAsked()) << saved;
+        EXPECT_EQ(timesAsked(kPolicyPath), ++asked) << saved;
+    }
+    store::setString("AGREE_SAVETIME", "0");
+    relaunch();
+    EXPECT_TRUE(isAsked());
+}
+
 TEST_F(Agreement, ASlowHostHoldsNobodyUp) {
     server.serve(kPolicyPath, {.body = R"({"version":5})", .stalls = true});
     options.waitForHttp = false;

@@ -7,9 +7,32 @@
 #include "util/MoreScene.h"
 #include "util/Natives.h"
 
+#include <webp/encode.h>
+
+#include <filesystem>
+#include <random>
+
 using namespace testing;
 
 namespace {
+
+// One colour, so that even a large one is small on disk.
+std::string flatWebp(int width, int height) {
+    const std::vector<std::uint8_t> pixels(std::size_t{4} * width * height, 200);
+    std::uint8_t* file = nullptr;
+    const std::size_t length = WebPEncodeLosslessRGBA(pixels.data(), width, height, 4 * width, &file);
+    std::string bytes(reinterpret_cast<const char*>(file), length);
+    WebPFree(file);
+    return bytes;
+}
+
+// Noise does not compress, so this is as large on disk as the host may send.
+std::string noisyPicture(int width, int height) {
+    std::vector<std::uint8_t> pixels(std::size_t{4} * width * height);
+    std::mt19937 noise(7);
+    std::ranges::generate(pixels, [&] { return static_cast<std::uint8_t>(noise()); });
+    return engine::image::encodePng({width, height, std::move(pixels)}).value();
+}
 
 class MoreGames : public HostedGame {
 protected:
@@ -53,6 +76,38 @@ protected:
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(timesShown(fmt::format("/icon{}.webp", i)), 1) << i;
         EXPECT_EQ(timesShown("/gotit.webp"), 1);
+    }
+
+    // Serves a picture under a new name for each of the first icons.
+    void serveIcons(std::string_view stem, std::size_t count, const std::string& picture) {
+        icons.resize(std::max(icons.size(), count));
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string path = fmt::format("/{}{}", stem, i);
+            server.serve(path + ".webp", {picture});
+            icons[i] = server.url(path);
+        }
+        publish();
+    }
+
+    std::vector<std::string> filesOnDisk() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(game->dataPath()))
+            names.push_back(entry.path().filename());
+        return names;
+    }
+
+    // Of the sprites whose image comes from one of these addresses.
+    std::vector<engine::Size> sizesShown(std::initializer_list<std::string_view> stems) const {
+        std::vector<engine::Size> sizes;
+        for (engine::Node* node : game->nodes()) {
+            const auto* sprite = dynamic_cast<engine::Sprite*>(node);
+            const engine::Texture* texture = sprite ? sprite->getTexture() : nullptr;
+            if (texture && std::ranges::any_of(stems, [&](std::string_view stem) {
+                    return texture->getPath().find(stem) != std::string::npos;
+                }))
+                sizes.push_back(texture->getSize());
+        }
+        return sizes;
     }
 
     std::vector<std::string> icons;
@@ -120,11 +175,68 @@ TEST_F(MoreGames, AHostileAddressCostsOnlyThePage) {
 }
 
 TEST_F(MoreGames, AFloodOfHugeImagesCostsOnlyThePage) {
-    const std::string huge = drive::greyPicture(engine::image::kMaxSide, engine::image::kMaxSide);
-    for (int i = 0; i < 12; ++i)
-        server.serve(fmt::format("/icon{}.webp", i), {huge});
+    serveIcons("huge", 20, drive::greyPicture(engine::image::kMaxSide, engine::image::kMaxSide));
     launch();
     EXPECT_FALSE(introLeadsToPage());
+    // Each is a good picture, only one too many, so none is fetched again.
+    relaunch();
+    EXPECT_FALSE(introLeadsToPage());
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(timesAsked(fmt::format("/huge{}.webp", i)), 1) << i;
+}
+
+TEST_F(MoreGames, ALongListOfLargeIconsShowsAndStays) {
+    constexpr int kApps = 256;
+    serveIcons("webp", kApps / 2, flatWebp(1024, 1024));
+    for (int i = kApps / 2; i < kApps; ++i) {
+        server.serve(fmt::format("/png{}.webp", i), {drive::greyPicture(1024, 1024)});
+        icons.push_back(server.url(fmt::format("/png{}", i)));
+    }
+    publish();
+    launch();
+    ASSERT_TRUE(introLeadsToPage());
+    // As large as the frame behind them: decoded, all of them take a quarter of 32 MB.
+    EXPECT_THAT(sizesShown({"/webp", "/png"}), AllOf(SizeIs(Ge(12)), Each(engine::Size(90, 90))));
+
+    relaunch();
+    EXPECT_TRUE(introLeadsToPage());
+    for (int i = 0; i < kApps; ++i)
+        EXPECT_EQ(timesAsked(fmt::format("/{}{}.webp", i < kApps / 2 ? "webp" : "png", i)), 1) << i;
+}
+
+TEST_F(MoreGames, WhatIsNoPictureIsNotKept) {
+    for (int load = 0; load < 3; ++load) {
+        serveIcons(fmt::format("junk{}x", load), 2, std::string(5000, 'j'));
+        load == 0 ? launch() : relaunch();
+        EXPECT_FALSE(introLeadsToPage());
+        EXPECT_THAT(filesOnDisk(), Not(Contains(HasSubstr("junk")))) << load;
+    }
+}
+
+TEST_F(MoreGames, ANewCatalogueRemovesOnlyTheImagesOfTheOldOne) {
+    const std::string picture = drive::greyPicture(80, 80);
+    // Named as the page names its images, but not written by it: the cross-promotion's, say.
+    options.files["cross0.webp"] = picture;
+    options.files["moregame_images.txt"] = "savedGameData.txt\n../cross0.webp\nsettings.plist\n";
+    launch();
+    ASSERT_TRUE(introLeadsToPage());
+    EXPECT_THAT(filesOnDisk(), IsSupersetOf({"icon0.webp", "icon11.webp", "frame.webp"}));
+
+    serveIcons("other", 12, picture);
+    relaunch();
+    EXPECT_TRUE(introLeadsToPage());
+    const std::vector<std::string> names = filesOnDisk();
+    EXPECT_THAT(names, Not(Contains(StartsWith("icon"))));
+    EXPECT_THAT(names, IsSupersetOf({"other0.webp", "other11.webp", "frame.webp", "cross0.webp", "settings.plist"}));
+    EXPECT_THAT(support::readFile(game->dataPath("savedGameData.txt")), HasSubstr("eSaveKind_"));
+}
+
+TEST_F(MoreGames, ALoadPast128MegabytesLeavesNothingBehind) {
+    // Each just under the 8 MB that one reply may hold; seventeen are too many.
+    serveIcons("big", 18, noisyPicture(1650, 1650));
+    launch();
+    EXPECT_FALSE(introLeadsToPage());
+    EXPECT_THAT(filesOnDisk(), Not(Contains(StartsWith("big"))));
 }
 
 TEST_F(MoreGames, ADeadOrSlowHostCostsOnlyThePage) {

@@ -1,6 +1,10 @@
 #include "engine/ImageFile.h"
 
 #include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <webp/decode.h>
 
 namespace engine::image {
@@ -64,10 +68,41 @@ bool decodePng(std::string_view file, Image& image) {
     return true;
 }
 
-bool decodeWebp(std::string_view file, Image& image) {
+// Each pixel of the smaller image is the mean of the pixels of the larger one that it covers.
+Image shrunk(const Image& source, int width, int height) {
+    Image target{width, height, std::vector<std::uint8_t>(std::size_t{4} * width * height)};
+    for (int y = 0; y < height; ++y) {
+        const int top = y * source.height / height;
+        const int bottom = std::max(top + 1, (y + 1) * source.height / height);
+        for (int x = 0; x < width; ++x) {
+            const int left = x * source.width / width;
+            const int right = std::max(left + 1, (x + 1) * source.width / width);
+            std::array<std::uint64_t, 4> sums{};
+            for (int row = top; row < bottom; ++row) {
+                const std::uint8_t* pixel = &source.pixels[4 * (std::size_t{1} * row * source.width + left)];
+                for (int column = left; column < right; ++column, pixel += 4)
+                    for (int channel = 0; channel < 4; ++channel)
+                        sums[channel] += pixel[channel];
+            }
+            const std::uint64_t count = std::uint64_t{1} * (bottom - top) * (right - left);
+            std::uint8_t* out = &target.pixels[4 * (std::size_t{1} * y * width + x)];
+            for (int channel = 0; channel < 4; ++channel)
+                out[channel] = static_cast<std::uint8_t>((sums[channel] + count / 2) / count);
+        }
+    }
+    return target;
+}
+
+bool decodeWebp(std::string_view file, Image& image, const Size& size) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         return false;
+    // The decoder scales as it goes, so a large picture never needs its full size in memory.
+    if (image.width != static_cast<int>(size.width) || image.height != static_cast<int>(size.height)) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = image.width;
+        config.options.scaled_height = image.height;
+    }
     config.output.colorspace = MODE_rgbA; // premultiplied
     config.output.is_external_memory = 1;
     config.output.u.RGBA = {image.pixels.data(), image.width * 4, image.pixels.size()};
@@ -84,14 +119,33 @@ std::optional<Size> measure(std::string_view file) {
 }
 
 std::optional<Image> decode(std::string_view file) {
+    return decode(file, {kMaxSide, kMaxSide});
+}
+
+std::optional<Image> decode(std::string_view file, Size box) {
     const std::optional<Size> size = measure(file);
     if (!size)
         return std::nullopt;
-    Image image{static_cast<int>(size->width), static_cast<int>(size->height)};
+    const Size target = fitted(*size, box);
+    // PNG cannot scale while it decodes, so it is decoded whole and shrunk once.
+    const Size decoded = isPng(file) ? *size : target;
+    Image image{static_cast<int>(decoded.width), static_cast<int>(decoded.height)};
     image.pixels.resize(std::size_t{4} * image.width * image.height);
-    if (!(isPng(file) ? decodePng(file, image) : decodeWebp(file, image)))
+    if (!(isPng(file) ? decodePng(file, image) : decodeWebp(file, image, *size)))
         return std::nullopt;
+    if (decoded != target)
+        image = shrunk(image, static_cast<int>(target.width), static_cast<int>(target.height));
     return image;
+}
+
+Size fitted(Size size, Size box) {
+    if (size.width <= box.width && size.height <= box.height)
+        return size;
+    const float scale = std::min(box.width / size.width, box.height / size.height);
+    const auto side = [scale](float length, float most) {
+        return std::clamp(std::round(length * scale), 1.0f, std::max(1.0f, most));
+    };
+    return {side(size.width, box.width), side(size.height, box.height)};
 }
 
 std::optional<std::string> encodePng(const Image& image) {

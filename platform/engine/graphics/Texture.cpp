@@ -23,6 +23,11 @@ bool isWorthForgetting(Texture& texture) {
     return !storage.placement.packed && storage.lastAskedFor < g_nSceneChanges - 2;
 }
 
+// No path holds a zero byte, so a shrunk texture never takes the place of a file's.
+std::string boxedKey(const std::string& path, Size box) {
+    return path + '\0' + std::to_string(box.width) + 'x' + std::to_string(box.height);
+}
+
 bool releaseIfLastHolder(RefPtr<Texture>& handle) {
     const WeakRef<Texture> survivor = handle.get();
     handle = nullptr;
@@ -38,7 +43,7 @@ void setDecodeOnLoad(bool enabled) {
 
 bool Texture::Storage::decode() {
     if (image.pixels.empty() && !file.empty()) {
-        if (std::optional<Image> decoded = image::decode(file))
+        if (std::optional<Image> decoded = box ? image::decode(file, *box) : image::decode(file))
             image = std::move(*decoded);
         else
             file.clear();
@@ -51,7 +56,15 @@ Texture::Texture() : m_pStorage(std::make_unique<Storage>()) {}
 Texture::~Texture() = default;
 
 Texture* Texture::load(const std::string& path) {
-    if (const auto cached = cache().find(path); cached != cache().end()) {
+    return load(path, path, std::nullopt);
+}
+
+Texture* Texture::load(const std::string& path, Size box) {
+    return load(path, boxedKey(path, box), box);
+}
+
+Texture* Texture::load(const std::string& path, const std::string& key, std::optional<Size> box) {
+    if (const auto cached = cache().find(key); cached != cache().end()) {
         if (cached->second)
             cached->second->storage().lastAskedFor = g_nSceneChanges;
         return cached->second;
@@ -62,6 +75,7 @@ Texture* Texture::load(const std::string& path) {
     storage.isAsset = !path.starts_with('/');
     storage.lastAskedFor = g_nSceneChanges;
     storage.file = files::read(path).value_or("");
+    storage.box = box;
 
     // A file from outside is always decoded: its header alone does not prove it whole.
     const bool decodeNow = g_bDecodeOnLoad || !storage.isAsset;
@@ -69,12 +83,12 @@ Texture* Texture::load(const std::string& path) {
     if (!size || (decodeNow && !storage.decode())) {
         files::reportMissing(path);
         if (storage.isAsset)
-            cache()[path] = nullptr;
+            cache()[key] = nullptr;
         return nullptr;
     }
-    texture->m_size = *size;
+    texture->m_size = box ? image::fitted(*size, *box) : *size;
     texture->m_strPath = path;
-    return cache()[path] = texture;
+    return cache()[key] = texture;
 }
 
 Texture* Texture::create(Image image) {
@@ -85,7 +99,8 @@ Texture* Texture::create(Image image) {
 }
 
 void Texture::evict(const std::string& path) {
-    cache().erase(path);
+    const std::string shrunk = path + '\0';
+    std::erase_if(cache(), [&](const auto& entry) { return entry.first == path || entry.first.starts_with(shrunk); });
 }
 
 void Texture::clearCache() {

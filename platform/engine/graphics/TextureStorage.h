@@ -2,6 +2,8 @@
 
 #include "engine/Texture.h"
 
+#include <optional>
+
 namespace engine {
 
 class GlTexture;
@@ -21,6 +23,8 @@ struct Texture::Storage {
     std::string file;
     // Of a file: only from decoding until a renderer has taken it.
     Image image;
+    // Decoded smaller than the file when set.
+    std::optional<Size> box;
     // Assets are few and never change, so the small ones may be packed.
     bool isAsset = false;
     // The number of scene changes at the time when it was last asked for.

@@ -77,6 +77,10 @@ void readImage(std::string_view input) {
         return;
     if (const auto image = engine::image::decode(input))
         require(std::ssize(image->pixels) == 4 * image->width * image->height, "a picture has all its pixels");
+    if (const auto image = engine::image::decode(input, {7, 5})) {
+        require(std::ssize(image->pixels) == 4 * image->width * image->height, "a shrunk picture has all its pixels");
+        require(image->width <= 7 && image->height <= 5, "a shrunk picture fits its box");
+    }
 }
 
 void readPackets(multiplayer::ByteView input) {

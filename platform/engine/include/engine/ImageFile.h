@@ -14,6 +14,10 @@ constexpr int kMaxSide = 4096;
 // Reads only the header.
 std::optional<Size> measure(std::string_view file);
 std::optional<Image> decode(std::string_view file);
+// Shrunk, keeping its proportions, so that it fits in the box; a picture that fits already keeps its size.
+std::optional<Image> decode(std::string_view file, Size box);
+// The size at which that decodes.
+Size fitted(Size size, Size box);
 
 // Drops the alpha, so it suits pictures of the screen.
 std::optional<std::string> encodePng(const Image& image);

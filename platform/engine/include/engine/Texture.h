@@ -3,6 +3,7 @@
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -20,6 +21,8 @@ public:
     // The cached texture of a WebP or PNG file. Null when the file is missing or damaged, which is reported once; the
     // disk is not asked again for such an asset. What a scene loads while it is made stays cached while it runs.
     static Texture* load(const std::string& path);
+    // The same, shrunk to fit in the box if it is larger; cached apart from the whole one.
+    static Texture* load(const std::string& path, Size box);
     // Not cached.
     static Texture* create(Image image);
     // Forgets one file, which has changed on disk; or all of them.
@@ -39,6 +42,7 @@ public:
 
 private:
     Texture();
+    static Texture* load(const std::string& path, const std::string& key, std::optional<Size> box);
     ~Texture() override;
 
     Size m_size;
