@@ -6,6 +6,9 @@
 #include "livegame/TextManager.h"
 #include "ui/Ui.h"
 
+#include <string>
+#include <string_view>
+
 namespace LiveGame {
 
 using namespace engine;
@@ -34,11 +37,20 @@ constexpr const char* kTipImages[] = {
 
 constexpr int kLastPage = kFirstTipPage + std::ssize(kTipImages) - 1;
 
+// A text file without the label still names the damage, in English.
+std::string damageLabel(int damage) {
+    constexpr std::string_view kNumber = "%1";
+    std::string label = TextManager::getInstance()->GetText(GlobalTextList::BallDamage);
+    if (label.find(kNumber) == label.npos)
+        label = "%1 Damage";
+    return label.replace(label.find(kNumber), kNumber.size(), MyUtil::IntToString(damage));
+}
+
 void addBallPage(Node* panel, GameSceneListener& host) {
     for (int damage = 1; damage <= kBallImageCount; ++damage) {
         const float x = 104.0f + 90.0f * (damage - 1);
         ui::addSprite(panel, host.Game_GetBallImage(damage), {x, 50});
-        ui::shrinkToFit(ui::addText(panel, MyUtil::IntToString(damage) + "Damage", 20, {x, 20}), 84);
+        ui::shrinkToFit(ui::addText(panel, damageLabel(damage), 20, {x, 20}), 84);
     }
 }
 

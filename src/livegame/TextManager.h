@@ -23,6 +23,8 @@ enum class GlobalTextList {
     TutorialTip10,
     TutorialTip11,
     TutorialTip12,
+    // The label under each ball of the first tip; "%1" stands for the damage that the ball deals.
+    BallDamage,
 };
 
 class TextManager : public TemplateSingleton<TextManager> {

@@ -16,7 +16,7 @@ constexpr int kNoticeLabelTag = 11;
 constexpr float kRubyRefreshSeconds = 0.5f;
 
 // The Korean store requires this line on the limits of refunds.
-constexpr const char* kRefundNotice = "구매후 7일이 경과되었거나 혹은 사용 시 청약 철회가 불가능한 상품입니다.";
+constexpr const char* kRefundNotice = "구매 후 7일이 경과되었거나 혹은 사용 시 청약 철회가 불가능한 상품입니다.";
 
 void resumeCountdown(Node* screen) {
     if (auto* result = dynamic_cast<ResultLayer*>(screen); result && result->m_pGaugeTimer)

@@ -1,5 +1,8 @@
+#include "desktop/Settings.h"
+#include "engine/Text.h"
 #include "livegame/FileManager.h"
 #include "livegame/TextManager.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 
@@ -47,4 +50,30 @@ TEST(LiveFiles, TextsKeepTheirPlacesAndAnAbsentOneIsEmpty) {
     EXPECT_THAT(FileManager::ParseText(R"({"zh-CN": ["x"], "zh-TW": ["a", 1, "c"]})", "zh-TW"),
                 ElementsAre("a", "", "c"));
     EXPECT_EQ(TextManager().GetText(GlobalTextList::TutorialTip12), "");
+}
+
+// The tips wrap by themselves, and a last word alone on its line reads as a mistake. A line drops out when the last
+// word is taken away exactly when that word had the line to itself.
+TEST(LiveFiles, NoTipLeavesItsLastWordAlone) {
+    constexpr int kFirstTip = static_cast<int>(GlobalTextList::TutorialTip1);
+    constexpr int kLastTip = static_cast<int>(GlobalTextList::TutorialTip12);
+    // The languages that put blanks between words; the others break between letters.
+    constexpr const char* kLanguages[] = {"en", "ko", "es", "ru", "pt", "de", "fr", "it", "id", "vi", "hi", "tr"};
+    const std::string json = support::readFile(desktop::defaultAssetFolder() + "/LiveRes/GameData/text.json");
+    for (const char* language : kLanguages) {
+        engine::text::setLanguage(language);
+        const std::vector<std::string> texts = FileManager::ParseText(json, language);
+        ASSERT_GT(texts.size(), static_cast<size_t>(kLastTip)) << language;
+        for (int tip = kFirstTip; tip <= kLastTip; ++tip) {
+            const std::string& text = texts[tip];
+            const size_t lastBlank = text.find_last_of(" \n");
+            if (lastBlank == text.npos || text[lastBlank] == '\n')
+                continue;
+            const engine::TextStyle style{.size = 28, .dimensions = {tip == kFirstTip ? 600.0f : 500.0f, 0}};
+            // Marks above and below the letters move the height by a pixel or two; a line moves it by a whole size.
+            const float dropped = engine::text::measure(text, style).height -
+                                  engine::text::measure(text.substr(0, lastBlank), style).height;
+            EXPECT_LT(dropped, style.size / 2) << language << ": " << text;
+        }
+    }
 }

@@ -250,4 +250,16 @@ TEST_F(LiveFlow, LaterStagesDrawFromAllThirteenPages) {
     EXPECT_THAT(game->missing(), IsEmpty());
 }
 
+TEST_F(LiveFlow, TheBallPageNamesTheDamageUnderEachBall) {
+    launch({{kKeeper}});
+    for (int round = 0; round < 300 && !game->hasText("Damage"); ++round) {
+        game->show(GameScene::createScene(GameMode::Real, 24, std::make_shared<exam_gameListener>()));
+        awaitStart();
+    }
+    std::vector<std::string> labels = game->texts();
+    std::erase_if(labels, [](const std::string& text) { return !text.ends_with("Damage"); });
+    EXPECT_THAT(labels, testing::ElementsAre("1 Damage", "2 Damage", "3 Damage", "4 Damage", "5 Damage", "6 Damage",
+                                             "7 Damage"));
+}
+
 } // namespace live
