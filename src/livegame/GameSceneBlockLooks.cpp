@@ -11,9 +11,8 @@ using enum BlockKind;
 
 namespace {
 
-// Of a block's children; each is also its z-order.
+// Of a block's children, beside the number; each is also its z-order.
 constexpr int kWarpEffectTag = 1;
-constexpr int kNumberTag = 2;
 
 constexpr int kWarpExitZ = 10;
 constexpr int kNumberTextTag = 100;
@@ -78,12 +77,16 @@ void GameScene::PreloadBlock(BlockKind kind) const {
 void GameScene::Refresh_BlockList() {
     // Lowest first, so that a descending block never takes a tag that is still in use.
     auto& cells = m_vecRefreshCells;
+    if (cells.empty())
+        return;
     std::ranges::sort(cells, {}, [](Cell cell) { return std::pair(cell.row, cell.column); });
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     // Bombs and lasers lengthen the list on the way, so a chain of them ends within this pass.
     for (std::size_t i = 0; i < cells.size(); ++i)
         Refresh_Block(cells[i]);
     cells.clear();
+    // A number may have changed, or a block come or moved beside another.
+    FitBlockNumbers();
 }
 
 bool GameScene::Refresh_Block(Cell cell, float fadeIn) {
