@@ -127,23 +127,24 @@ std::vector<Drawn> drawnNumbers(const GameScene& scene, const DigitFaces& faces)
     return numbers;
 }
 
-struct Fault {
-    std::string what;
-};
-
 // Two numbers whose faces share a height stand at least twice the gap between two of their digits apart, and every
 // number stays within the board.
-std::vector<Fault> spacingFaults(const GameScene& scene, const std::vector<Drawn>& numbers, const DigitFaces& faces) {
+std::vector<std::string> spacingFaults(const GameScene& scene, const std::vector<Drawn>& numbers,
+                                       const DigitFaces& faces) {
+    if (numbers.empty())
+        return {};
     const engine::Node& field = *scene.GetBlock(scene.GetBlockList().front())->getParent();
     const engine::Vec2 corner = scene.GetBlockPos({0, 0});
-    const float cell = scene.GetBlockPos({1, 0}).x - corner.x;
-    const float boardLeft = field.convertToWorldSpace(corner).x;
-    const float boardRight = field.convertToWorldSpace(corner + engine::Vec2(kColumns * cell, 0)).x;
-    std::vector<Fault> faults;
+    const engine::Vec2 cell = scene.GetBlockPos({1, 1}) - corner;
+    const engine::Vec2 lowLeft = field.convertToWorldSpace(corner);
+    const engine::Vec2 highRight = field.convertToWorldSpace(scene.GetBlockPos({kColumns - 1, kEntryRow}) + cell);
+    std::vector<std::string> faults;
     for (const Drawn& a : numbers) {
-        if (a.face.x < boardLeft - kSlack || a.face.x + a.face.width > boardRight + kSlack)
+        const engine::Vec2 faceHighRight{a.face.x + a.face.width, a.face.y + a.face.height};
+        if (a.face.x < lowLeft.x - kSlack || a.face.y < lowLeft.y - kSlack || faceHighRight.x > highRight.x + kSlack ||
+            faceHighRight.y > highRight.y + kSlack)
             faults.push_back(
-                {fmt::format("{} at ({}, {}) crosses the board's edge", a.value, a.cell.column, a.cell.row)});
+                fmt::format("{} at ({}, {}) crosses the board's edge", a.value, a.cell.column, a.cell.row));
         for (const Drawn& b : numbers) {
             const bool sideBySide = a.face.y < b.face.y + b.face.height && b.face.y < a.face.y + a.face.height;
             if (a.centre.x > b.centre.x || &a == &b || !sideBySide)
@@ -151,20 +152,20 @@ std::vector<Fault> spacingFaults(const GameScene& scene, const std::vector<Drawn
             const float gap = b.face.x - (a.face.x + a.face.width);
             const float wanted = 2 * faces.gap * std::max(a.scale, b.scale);
             if (gap < wanted - kSlack)
-                faults.push_back(
-                    {fmt::format("{} at ({}, {}) and {} at ({}, {}) stand {:.1f} apart, not {:.1f}", a.value,
-                                 a.cell.column, a.cell.row, b.value, b.cell.column, b.cell.row, gap, wanted)});
+                faults.push_back(fmt::format("{} at ({}, {}) and {} at ({}, {}) stand {:.1f} apart, not {:.1f}",
+                                             a.value, a.cell.column, a.cell.row, b.value, b.cell.column, b.cell.row,
+                                             gap, wanted));
         }
     }
     return faults;
 }
 
-testing::AssertionResult noFaults(const std::vector<Fault>& faults) {
+testing::AssertionResult noFaults(const std::vector<std::string>& faults) {
     if (faults.empty())
         return testing::AssertionSuccess();
     auto failure = testing::AssertionFailure() << faults.size() << " faults, such as:";
     for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 5); ++i)
-        failure << "\n  " << faults[i].what;
+        failure << "\n  " << faults[i];
     return failure;
 }
 
@@ -229,7 +230,7 @@ TEST(LiveShippedNumbers, NoStageStartsWithNumbersThatRunTogetherOrOffTheBoard) {
         const auto numbers = drawnNumbers(scene, faces);
         const auto found = spacingFaults(scene, numbers, faces);
         if (!found.empty() && example.empty())
-            example = fmt::format("stage {}: {}", stage, found.front().what);
+            example = fmt::format("stage {}: {}", stage, found.front());
         faults += found.size();
         drawn += numbers.size();
         ++stages;
