@@ -353,6 +353,8 @@ private:
     std::vector<Cell> m_vecRefreshCells;
     // Moved blocks start to glide only while this is set.
     bool m_bDescentRefresh = false;
+    // Set when a number changed its length since the numbers were last fitted beside each other.
+    bool m_bNumberFitStale = false;
     // The durability that gets the strongest colour.
     int m_nMaxNormalHp = 0;
     Grid<bool> m_vecHardCell{};
