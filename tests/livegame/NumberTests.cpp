@@ -214,6 +214,17 @@ TEST_F(LiveNumbers, NeighboursReadAsTwoNumbersAndNoneLeavesTheBoard) {
     EXPECT_TRUE(noFaults(spacingFaults(scene(), numbers, faces)));
 }
 
+TEST_F(LiveNumbers, ADescentThatBringsNumbersSideBySideMakesRoomForThem) {
+    // The triangle above the obstacle falls past it, down beside the other.
+    play(
+        {.blocks = {{{3, 7}, TriangleD, 975}, {{4, 6}, TriangleA, 975}, kKeeper}, .obstacles = {{{3, 6}, HardSquare}}});
+    const DigitFaces faces = readDigitFaces();
+    game->wait(kDescentSeconds + 1);
+    ASSERT_EQ(hpAt({3, 5}), 975);
+    ASSERT_EQ(hpAt({4, 5}), 975);
+    EXPECT_TRUE(noFaults(spacingFaults(scene(), drawnNumbers(scene(), faces), faces)));
+}
+
 TEST(LiveShippedNumbers, NoStageStartsWithNumbersThatRunTogetherOrOffTheBoard) {
     drive::Driver game({.player = drive::Player{.stagesCleared = 250}});
     game.skipIntro();
