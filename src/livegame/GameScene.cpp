@@ -205,6 +205,7 @@ void GameScene::Preload() {
     text::measure("+0123456789", {.font = kSystemFont, .size = kBonusFontSize});
     for (std::size_t digit = 0; digit < m_vecDigitTexture.size(); ++digit)
         m_vecDigitTexture[digit] = Texture::load(imagePath("bricks/num_block_" + std::to_string(digit)));
+    MeasureDigits();
 
     std::set<BlockKind> kinds{BlockKind::Square};
     for (const int value : GetRemainingValues())

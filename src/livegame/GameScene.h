@@ -107,8 +107,13 @@ public:
     // Removes every block, without score or effects.
     void ClearBlockList();
 
+    // Where a durability number stands and how large it is drawn.
+    struct PlacedNumber;
+
 private:
     using Callback = std::function<void()>;
+    // The block's child that holds the digits of its durability.
+    static constexpr int kNumberTag = 2;
     // A brick that enters on the entry row reaches two rows higher.
     template <class T>
     using Grid = std::array<std::array<T, kEntryRow + 3>, kColumns>;
@@ -198,6 +203,11 @@ private:
     engine::Node* GetNumberNode(BlockSprite& block);
     engine::Vec2 GetNumberPos(const BlockSprite& block) const;
     void ClearLayerNumber(Cell cell);
+
+    // ---- GameSceneNumbers.cpp
+    void MeasureDigits();
+    std::vector<PlacedNumber> GetPlacedNumbers() const;
+    void FitBlockNumbers();
 
     // ---- GameSceneColliders.cpp
     void SetHardBlockList(const std::vector<Cell>& cells);
@@ -343,6 +353,8 @@ private:
     std::vector<Cell> m_vecRefreshCells;
     // Moved blocks start to glide only while this is set.
     bool m_bDescentRefresh = false;
+    // Set when a number changed its length since the numbers were last fitted beside each other.
+    bool m_bNumberFitStale = false;
     // The durability that gets the strongest colour.
     int m_nMaxNormalHp = 0;
     Grid<bool> m_vecHardCell{};
@@ -357,6 +369,13 @@ private:
     std::vector<engine::Vec2> m_vecBrickAnchor;
     std::vector<engine::Vec2> m_vecBrickNumberAnchor;
     std::array<engine::RefPtr<engine::Texture>, 10> m_vecDigitTexture;
+    // The box of a digit image and, in points at scale 1, the narrowest clear margins around the faces of the ten
+    // digits, and the space between two digits of one number, on average over the pairs of digits.
+    struct DigitInk {
+        engine::Size box;
+        float left = 0, right = 0, bottom = 0, top = 0;
+        float gap = 0;
+    } m_digitInk;
     // Plain, and while an item strengthens the balls.
     std::array<engine::RefPtr<engine::Texture>, 2> m_vecControllerTexture;
 

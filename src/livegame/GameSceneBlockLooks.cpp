@@ -11,9 +11,8 @@ using enum BlockKind;
 
 namespace {
 
-// Of a block's children; each is also its z-order.
+// Of a block's children, beside the number; each is also its z-order.
 constexpr int kWarpEffectTag = 1;
-constexpr int kNumberTag = 2;
 
 constexpr int kWarpExitZ = 10;
 constexpr int kNumberTextTag = 100;
@@ -30,6 +29,10 @@ constexpr int numberLayerTag(Cell cell) {
 
 bool isUnplaced(const BlockSprite& block) {
     return block.getPosition() == Vec2();
+}
+
+std::ptrdiff_t visibleChildren(const Node& node) {
+    return std::ranges::count_if(node.getChildren(), [](const auto& child) { return child->isVisible(); });
 }
 
 void hideChildren(const Node& node) {
@@ -78,12 +81,18 @@ void GameScene::PreloadBlock(BlockKind kind) const {
 void GameScene::Refresh_BlockList() {
     // Lowest first, so that a descending block never takes a tag that is still in use.
     auto& cells = m_vecRefreshCells;
+    if (cells.empty())
+        return;
     std::ranges::sort(cells, {}, [](Cell cell) { return std::pair(cell.row, cell.column); });
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    const int blocks = m_pBlockLayer->getChildrenCount();
     // Bombs and lasers lengthen the list on the way, so a chain of them ends within this pass.
     for (std::size_t i = 0; i < cells.size(); ++i)
         Refresh_Block(cells[i]);
     cells.clear();
+    // Numbers that came, went, moved or lost a digit may leave their neighbours more or less room.
+    if (std::exchange(m_bNumberFitStale, false) || m_bDescentRefresh || m_pBlockLayer->getChildrenCount() != blocks)
+        FitBlockNumbers();
 }
 
 bool GameScene::Refresh_Block(Cell cell, float fadeIn) {
@@ -182,11 +191,13 @@ void GameScene::PlaceBlock(BlockSprite& block, float fadeIn) {
 
 void GameScene::RefreshBlockNumber(BlockSprite& block) {
     Node* node = GetNumberNode(block);
+    const auto shown = visibleChildren(*node);
     hideChildren(*node);
     if (m_pNumberLayer && m_pMetaInfo->m_bNumberLayerText)
         showText(*node, block.m_data.m_nHp);
     else
         showDigits(*node, block.m_data.m_nHp, m_vecDigitTexture);
+    m_bNumberFitStale |= visibleChildren(*node) != shown;
 }
 
 Node* GameScene::GetNumberNode(BlockSprite& block) {

@@ -1,0 +1,256 @@
+#include "LiveTest.h"
+
+#include "core/hGameControl.h"
+#include "engine/Files.h"
+#include "engine/ImageFile.h"
+#include "livegame/exam_gameListener.h"
+
+#include <fmt/format.h>
+
+#include <iostream>
+
+namespace live {
+
+using namespace LiveGame;
+using enum BlockKind;
+
+namespace {
+
+constexpr float kSlack = 0.01f;
+
+// The clear margins around the face of a digit image: what is at least half as bright as its brightest pixel.
+struct Face {
+    float left = 0, right = 0, bottom = 0, top = 0;
+};
+
+Face faceOf(const engine::Image& image) {
+    const auto brightness = [&](int x, int y) {
+        const std::uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
+        return std::max({pixel[0], pixel[1], pixel[2]});
+    };
+    int brightest = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            brightest = std::max<int>(brightest, brightness(x, y));
+    int left = image.width, right = 0, top = image.height, bottom = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (2 * brightness(x, y) >= brightest) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return {static_cast<float>(left), static_cast<float>(image.width - 1 - right),
+            static_cast<float>(image.height - 1 - bottom), static_cast<float>(top)};
+}
+
+struct DigitFaces {
+    std::array<Face, 10> faces;
+    // Between two digits of one number at scale 1, on average over the pairs of digits.
+    float gap = 0;
+};
+
+DigitFaces readDigitFaces() {
+    DigitFaces digits;
+    for (int digit = 0; digit < 10; ++digit) {
+        const auto file = engine::files::read(fmt::format("LiveRes/image/bricks/num_block_{}.webp", digit));
+        const auto image = engine::image::decode(file.value());
+        digits.faces[digit] = faceOf(image.value());
+        digits.gap += (digits.faces[digit].left + digits.faces[digit].right) / 10;
+    }
+    return digits;
+}
+
+// A durability number as it is drawn: the box around the faces of its digits, on the screen.
+struct Drawn {
+    Cell cell;
+    int value = 0;
+    engine::Rect face;
+    float scale = 1;
+    engine::Vec2 centre;
+};
+
+int digitOf(const engine::Sprite& sprite) {
+    const engine::Texture* texture = sprite.getTexture();
+    const std::string path = texture ? texture->getPath() : "";
+    const auto at = path.find("num_block_");
+    return at == std::string::npos ? -1 : path[at + 10] - '0';
+}
+
+// The visible digit sprites of one node, left to right.
+std::vector<const engine::Sprite*> digitsIn(const engine::Node& number) {
+    std::vector<const engine::Sprite*> digits;
+    for (const auto& child : number.getChildren()) {
+        const auto* sprite = dynamic_cast<const engine::Sprite*>(child.get());
+        if (sprite && sprite->isVisible() && digitOf(*sprite) >= 0)
+            digits.push_back(sprite);
+    }
+    std::ranges::sort(digits, {}, [](const engine::Sprite* digit) { return digit->convertToWorldSpace({}).x; });
+    return digits;
+}
+
+std::optional<Drawn> measure(const engine::Node& number, Cell cell, const DigitFaces& faces) {
+    const auto digits = digitsIn(number);
+    if (digits.empty())
+        return std::nullopt;
+    const engine::Sprite &first = *digits.front(), &last = *digits.back();
+    const engine::Size box = first.getContentSize();
+    const engine::Vec2 lowLeft = first.convertToWorldSpace({});
+    const engine::Vec2 highRight = last.convertToWorldSpace({box.width, box.height});
+    Drawn drawn{cell};
+    drawn.scale = (last.convertToWorldSpace({box.width, 0}).x - last.convertToWorldSpace({}).x) / box.width;
+    float bottom = box.height, top = box.height;
+    for (const engine::Sprite* digit : digits) {
+        drawn.value = drawn.value * 10 + digitOf(*digit);
+        bottom = std::min(bottom, faces.faces[digitOf(*digit)].bottom);
+        top = std::min(top, faces.faces[digitOf(*digit)].top);
+    }
+    const float s = drawn.scale;
+    const float left = lowLeft.x + s * faces.faces[digitOf(first)].left;
+    const float right = highRight.x - s * faces.faces[digitOf(last)].right;
+    drawn.face = {left, lowLeft.y + s * bottom, right - left, highRight.y - lowLeft.y - s * (bottom + top)};
+    drawn.centre = (lowLeft + highRight) * 0.5f;
+    return drawn;
+}
+
+std::vector<Drawn> drawnNumbers(const GameScene& scene, const DigitFaces& faces) {
+    std::vector<Drawn> numbers;
+    for (const Cell cell : scene.GetBlockList()) {
+        const BlockSprite* block = scene.GetBlock(cell);
+        if (!block->isVisible())
+            continue;
+        for (const auto& child : block->getChildren())
+            if (auto drawn = measure(*child, cell, faces))
+                numbers.push_back(*drawn);
+    }
+    return numbers;
+}
+
+// Two numbers whose faces share a height stand at least twice the gap between two of their digits apart, and every
+// number stays within the board.
+std::vector<std::string> spacingFaults(const GameScene& scene, const std::vector<Drawn>& numbers,
+                                       const DigitFaces& faces) {
+    if (numbers.empty())
+        return {};
+    const engine::Node& field = *scene.GetBlock(scene.GetBlockList().front())->getParent();
+    const engine::Vec2 corner = scene.GetBlockPos({0, 0});
+    const engine::Vec2 cell = scene.GetBlockPos({1, 1}) - corner;
+    const engine::Vec2 lowLeft = field.convertToWorldSpace(corner);
+    const engine::Vec2 highRight = field.convertToWorldSpace(scene.GetBlockPos({kColumns - 1, kEntryRow}) + cell);
+    std::vector<std::string> faults;
+    for (const Drawn& a : numbers) {
+        const engine::Vec2 faceHighRight{a.face.x + a.face.width, a.face.y + a.face.height};
+        if (a.face.x < lowLeft.x - kSlack || a.face.y < lowLeft.y - kSlack || faceHighRight.x > highRight.x + kSlack ||
+            faceHighRight.y > highRight.y + kSlack)
+            faults.push_back(
+                fmt::format("{} at ({}, {}) crosses the board's edge", a.value, a.cell.column, a.cell.row));
+        for (const Drawn& b : numbers) {
+            const bool sideBySide = a.face.y < b.face.y + b.face.height && b.face.y < a.face.y + a.face.height;
+            if (a.centre.x > b.centre.x || &a == &b || !sideBySide)
+                continue;
+            const float gap = b.face.x - (a.face.x + a.face.width);
+            const float wanted = 2 * faces.gap * std::max(a.scale, b.scale);
+            if (gap < wanted - kSlack)
+                faults.push_back(fmt::format("{} at ({}, {}) and {} at ({}, {}) stand {:.1f} apart, not {:.1f}",
+                                             a.value, a.cell.column, a.cell.row, b.value, b.cell.column, b.cell.row,
+                                             gap, wanted));
+        }
+    }
+    return faults;
+}
+
+testing::AssertionResult noFaults(const std::vector<std::string>& faults) {
+    if (faults.empty())
+        return testing::AssertionSuccess();
+    auto failure = testing::AssertionFailure() << faults.size() << " faults, such as:";
+    for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 5); ++i)
+        failure << "\n  " << faults[i];
+    return failure;
+}
+
+const Drawn& numberAt(const std::vector<Drawn>& numbers, Cell cell) {
+    const auto found = std::ranges::find(numbers, cell, &Drawn::cell);
+    if (found == numbers.end())
+        throw std::runtime_error(fmt::format("no number at ({}, {})", cell.column, cell.row));
+    return *found;
+}
+
+} // namespace
+
+using LiveNumbers = LiveTest;
+
+TEST_F(LiveNumbers, NeighboursReadAsTwoNumbersAndNoneLeavesTheBoard) {
+    const Cell lone{7, 4}, strong{2, 9}, weak{3, 9};
+    play({{{{3, 7}, TriangleD, 975},
+           {{4, 7}, TriangleA, 975},
+           {{0, 5}, TriangleA, 1205},
+           {{10, 5}, TriangleC, 4321},
+           {lone, TriangleC, 25},
+           {strong, Square, 9999},
+           {weak, Square, 1000}}});
+    const DigitFaces faces = readDigitFaces();
+    auto numbers = drawnNumbers(scene(), faces);
+    EXPECT_TRUE(noFaults(spacingFaults(scene(), numbers, faces)));
+    // Triangles have room enough in their own cells.
+    for (const Drawn& number : numbers) {
+        if (number.cell != strong && number.cell != weak) {
+            EXPECT_EQ(number.scale, 1) << number.value;
+        }
+    }
+    // A number that fits keeps its place in the solid half.
+    const engine::Vec2 corner = scene().GetBlock(lone)->convertToWorldSpace({});
+    EXPECT_NEAR(numberAt(numbers, lone).centre.x, corner.x + 39.75f, kSlack);
+    EXPECT_NEAR(numberAt(numbers, lone).centre.y, corner.y + 16.25f, kSlack);
+    // Four digits beside four digits do not fit, and grow back once one of them has lost a digit.
+    EXPECT_LT(numberAt(numbers, strong).scale, 1);
+    EXPECT_LT(numberAt(numbers, weak).scale, 1);
+    game->tapButton("bt_item1");
+    game->wait(0.5f);
+    numbers = drawnNumbers(scene(), faces);
+    ASSERT_EQ(numberAt(numbers, weak).value, 485);
+    EXPECT_EQ(numberAt(numbers, strong).scale, 1);
+    EXPECT_EQ(numberAt(numbers, weak).scale, 1);
+    EXPECT_TRUE(noFaults(spacingFaults(scene(), numbers, faces)));
+}
+
+TEST_F(LiveNumbers, ADescentThatBringsNumbersSideBySideMakesRoomForThem) {
+    // The triangle above the obstacle falls past it, down beside the other.
+    play(
+        {.blocks = {{{3, 7}, TriangleD, 975}, {{4, 6}, TriangleA, 975}, kKeeper}, .obstacles = {{{3, 6}, HardSquare}}});
+    const DigitFaces faces = readDigitFaces();
+    game->wait(kDescentSeconds + 1);
+    ASSERT_EQ(hpAt({3, 5}), 975);
+    ASSERT_EQ(hpAt({4, 5}), 975);
+    EXPECT_TRUE(noFaults(spacingFaults(scene(), drawnNumbers(scene(), faces), faces)));
+}
+
+TEST(LiveShippedNumbers, NoStageStartsWithNumbersThatRunTogetherOrOffTheBoard) {
+    drive::Driver game({.player = drive::Player{.stagesCleared = 250}});
+    game.skipIntro();
+    control().m_nGameKind = eGameKind_Nonstop;
+    const DigitFaces faces = readDigitFaces();
+    std::size_t faults = 0, drawn = 0;
+    int stages = 0;
+    std::string example;
+    float smallest = 1;
+    for (int stage = 1; engine::files::exists(fmt::format("LiveRes/mapData/mapData_N{}.txt", stage)); ++stage) {
+        game.show(GameScene::createScene(GameMode::Real, stage, std::make_shared<exam_gameListener>()));
+        game.step();
+        const GameScene& scene = *game.find<GameScene>();
+        const auto numbers = drawnNumbers(scene, faces);
+        const auto found = spacingFaults(scene, numbers, faces);
+        if (!found.empty() && example.empty())
+            example = fmt::format("stage {}: {}", stage, found.front());
+        faults += found.size();
+        drawn += numbers.size();
+        ++stages;
+        for (const Drawn& number : numbers)
+            smallest = std::min(smallest, number.scale);
+    }
+    EXPECT_GT(stages, 1000);
+    EXPECT_EQ(faults, 0u) << example;
+    std::cout << stages << " stages, " << drawn << " numbers, the smallest at scale " << smallest << "\n";
+}
+
+} // namespace live
