@@ -11,6 +11,8 @@
 #include "engine/Clock.h"
 #include "engine/Files.h"
 
+#include <stdexcept>
+
 namespace files = engine::files;
 using engine::Dictionary;
 
@@ -53,18 +55,36 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value, float) {
     else if (kind == eSaveKind_SaveDay)
         m_pSaveDay = std::to_string(value);
 
-    const SaveValues values(*this);
-    Dictionary changes = values.entries(kind, value);
+    writeEtcFile(SaveValues(*this).entries(kind, value));
+}
+
+void hGameControl::writeEtcFile(Dictionary changes) {
     if (!files::exists(pathToLoad(save::kEtcFile))) {
         m_nUserState = eUser_New;
-        changes.merge(values.entries(eSaveKind_UserState, m_nUserState));
+        changes.merge(SaveValues(*this).entries(eSaveKind_UserState, m_nUserState));
     }
     save::updateDictionary(accountPath(save::kEtcFile), changes, m_strWritablePath + save::kEtcFile);
 }
 
 void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value, float) {
-    save::updateDictionary(accountPath(save::kGameFile), SaveValues(*this).entries(kind, value),
-                           m_strWritablePath + save::kGameFile);
+    writeGameFile(SaveValues(*this).entries(kind, value));
+}
+
+void hGameControl::writeGameFile(const Dictionary& changes) {
+    save::updateDictionary(accountPath(save::kGameFile), changes, m_strWritablePath + save::kGameFile);
+}
+
+void hGameControl::gameData_SaveWith(_saveGameDataKind kind, int value, _saveGameDataKind also) {
+    const SaveValues::File file = SaveValues::fileOf(kind);
+    const SaveValues values(*this);
+    Dictionary changes = values.entries(kind, value);
+    changes.merge(values.entries(also, 0));
+    if (file != SaveValues::fileOf(also))
+        throw std::logic_error("values of two files cannot be saved in one write");
+    if (file == SaveValues::File::Etc)
+        writeEtcFile(std::move(changes));
+    else if (file == SaveValues::File::Game)
+        writeGameFile(changes);
 }
 
 void hGameControl::savedGame_Save(bool saved) {
@@ -175,6 +195,7 @@ void hGameControl::resetGameData_Cloud() {
     m_nClassicBestScore = 0;
     m_bNonstopOpen = false;
     bridge().m_pMyInfo->m_nWinCount = 0;
+    m_vecPaidRewards.clear();
 
     m_nMainQuestLevel = {};
     m_arrMainQuest = {};
@@ -199,6 +220,7 @@ void hGameControl::resetGameData_Etc() {
     m_bTodayTabUnlocked = false;
     m_bVipOfferFlag = false;
     m_nClientDate = 0;
+    m_vecOwedRewards.clear();
 
     m_nBackgroundTime = engine::clock::now();
     m_pSaveDay = days::text(days::today());

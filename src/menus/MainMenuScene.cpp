@@ -1,6 +1,7 @@
 #include "menus/MainMenuScene.h"
 
 #include "core/Days.h"
+#include "core/Parsing.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Clock.h"
@@ -14,6 +15,8 @@
 #include "menus/timeRewardLayer.h"
 #include "popups/NoticeLayer.h"
 #include "util/PopupGDPRLayer.h"
+
+#include <array>
 
 using namespace engine;
 
@@ -48,6 +51,7 @@ bool MainMenuScene::init() {
     ui::counterScale(ui::addSprite(this, ui::kBackgroundImage, ui::windowCentre()));
     MainMenu_UISet();
     initRubyPannel();
+    showSettledRewards();
 
     enableKeys();
     schedule(&MainMenuScene::JniMegCheckFun, kMatchPollSeconds);
@@ -157,6 +161,16 @@ void MainMenuScene::setNoRewardLayer() {
 
 void MainMenuScene::setNoRewardLayer_delay() {
     addChild(NoticeLayer::createWithNotice(eNotice_Ok, eNationWord_NoReceived), kNoRewardZ, eTag_MenuNoReward);
+}
+
+// What the game handed over at launch because the screen that promised it was gone before its claim. A box a kind.
+void MainMenuScene::showSettledRewards() {
+    std::array<int, eOwed_ItemNum2 + 1> amounts{};
+    for (const tOwedReward& reward : control().takeSettledRewards())
+        amounts[reward.nKind] = saturatedSum(amounts[reward.nKind], reward.nAmount);
+    for (int kind = eOwed_Ruby; kind <= eOwed_ItemNum2; ++kind)
+        if (amounts[kind] > 0)
+            addChild(NoticeLayer::createWithPaidReward(_owedKind(kind), amounts[kind]), kNoticeZ, eTag_MenuNotice);
 }
 
 void MainMenuScene::onKeyReleased(Key key) {

@@ -71,6 +71,7 @@ private:
     void openExitDialog();
     bool closeTopPopup();
     void setNoRewardLayer_delay();
+    void showSettledRewards();
     void refreshCash();
     void checkTime();
 
