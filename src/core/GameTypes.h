@@ -3,6 +3,8 @@
 // The enumerations and small records that the screens share. The values are stored, sent or compared as numbers, so
 // they never change.
 
+#include <cstdint>
+
 enum _gameKind : int {
     eGameKind_None = -1,
     eGameKind_Intro = 0,
@@ -233,6 +235,7 @@ enum _owedCondition : int {
     eOwedIf_Always,
     eOwedIf_StageCleared,   // the stage of eTab_Stage in nConditionValue
     eOwedIf_NonstopCleared, // the stage of eTab_Nonstop
+    eOwedIf_RewardTime,     // the play-time reward claimed at the device time in nConditionValue
 };
 
 struct tOwedReward {
@@ -240,7 +243,7 @@ struct tOwedReward {
     _owedKind nKind = eOwed_Ruby;
     int nAmount = 0;
     _owedCondition nCondition = eOwedIf_Always;
-    int nConditionValue = 0;
+    std::int64_t nConditionValue = 0;
 };
 
 // Indices of hGameControl::m_arrAccrueInfo.

@@ -16,6 +16,9 @@ constexpr const char* kNonstopFile = "mapcleardata_2.txt";
 constexpr const char* kAccountFile = "261606000b153206.txt";
 constexpr const char* kCloudDateFile = "5750465dv2.txt";
 
+// Kept by the play-time reward in rewardTimePath of hGameControl.
+constexpr const char* kRewardTimeKey = "eSaveKind_RewardTime";
+
 // The snapshot that holds kCloudDateFile.
 constexpr const char* kCloudDateSnapshot = "50405147v2";
 

@@ -117,7 +117,8 @@ public:
     // (gameData_SaveWith and eSaveKind_RewardOwed) and pays it at its claim; what no claim paid, the next launch pays.
 
     // Keeps the promise in memory only, and returns its token.
-    int oweReward(_owedKind kind, int amount, _owedCondition condition = eOwedIf_Always, int conditionValue = 0);
+    int oweReward(_owedKind kind, int amount, _owedCondition condition = eOwedIf_Always,
+                  std::int64_t conditionValue = 0);
     // Hands the reward over and saves it; nothing when it was paid already.
     void payReward(int token);
     // What the launch handed over, for the main menu to show. It empties the list.
@@ -133,6 +134,9 @@ public:
     void gameData_Load();
     void savedGame_Load();
     void savedGame_Save(bool saved);
+
+    // Where the play-time reward keeps its time: for an account id of up to eight characters the etc file itself.
+    std::string rewardTimePath() const;
 
     void loadUserNameData();
     void saveUserNameData(const std::string& accountId, bool reload);

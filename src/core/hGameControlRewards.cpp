@@ -6,10 +6,11 @@
 #include "core/hGameControl.h"
 
 #include "core/Parsing.h"
+#include "core/SaveFiles.h"
 
 #include <algorithm>
 
-int hGameControl::oweReward(_owedKind kind, int amount, _owedCondition condition, int conditionValue) {
+int hGameControl::oweReward(_owedKind kind, int amount, _owedCondition condition, std::int64_t conditionValue) {
     for (const tOwedReward& owed : m_vecOwedRewards)
         m_nLastRewardToken = std::max(m_nLastRewardToken, owed.nToken);
     for (const int paid : m_vecPaidRewards)
@@ -48,9 +49,14 @@ void hGameControl::payReward(int token) {
 bool hGameControl::isEarned(const tOwedReward& reward) const {
     switch (reward.nCondition) {
     case eOwedIf_StageCleared:
-        return getStageState(reward.nConditionValue, eTab_Stage) > 0;
+        return getStageState(int(reward.nConditionValue), eTab_Stage) > 0;
     case eOwedIf_NonstopCleared:
-        return getStageState(reward.nConditionValue, eTab_Nonstop) > 0;
+        return getStageState(int(reward.nConditionValue), eTab_Nonstop) > 0;
+    case eOwedIf_RewardTime: {
+        const auto stored = engine::plist::read(rewardTimePath());
+        return stored && stored->contains(save::kRewardTimeKey) &&
+               parse::toLong(stored->at(save::kRewardTimeKey)) == reward.nConditionValue;
+    }
     default:
         return true;
     }

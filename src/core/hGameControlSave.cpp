@@ -37,6 +37,10 @@ std::string hGameControl::pathToLoad(const char* file) const {
     return files::exists(path) ? path : m_strWritablePath + file;
 }
 
+std::string hGameControl::rewardTimePath() const {
+    return save::withAccount(m_strWritablePath + save::kEtcFile, m_strAccountId, save::kWholeAccountPiece);
+}
+
 // ---- Saving.
 
 void hGameControl::gameData_Save(_saveGameDataKind kind, int value, float unused) {

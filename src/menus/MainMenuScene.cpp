@@ -163,14 +163,24 @@ void MainMenuScene::setNoRewardLayer_delay() {
     addChild(NoticeLayer::createWithNotice(eNotice_Ok, eNationWord_NoReceived), kNoRewardZ, eTag_MenuNoReward);
 }
 
-// What the game handed over at launch because the screen that promised it was gone before its claim. A box a kind.
+// What the game handed over at launch because the screen that promised it was gone before its claim: a box a kind,
+// one after the other.
 void MainMenuScene::showSettledRewards() {
     std::array<int, eOwed_ItemNum2 + 1> amounts{};
     for (const tOwedReward& reward : control().takeSettledRewards())
         amounts[reward.nKind] = saturatedSum(amounts[reward.nKind], reward.nAmount);
     for (int kind = eOwed_Ruby; kind <= eOwed_ItemNum2; ++kind)
         if (amounts[kind] > 0)
-            addChild(NoticeLayer::createWithPaidReward(_owedKind(kind), amounts[kind]), kNoticeZ, eTag_MenuNotice);
+            m_vecRewardsToShow.push_back({.nKind = _owedKind(kind), .nAmount = amounts[kind]});
+    showNextReward();
+}
+
+void MainMenuScene::showNextReward() {
+    if (m_vecRewardsToShow.empty() || getChildByTag(eTag_MenuNotice))
+        return;
+    const tOwedReward reward = m_vecRewardsToShow.front();
+    m_vecRewardsToShow.erase(m_vecRewardsToShow.begin());
+    addChild(NoticeLayer::createWithPaidReward(reward.nKind, reward.nAmount), kNoticeZ, eTag_MenuNotice);
 }
 
 void MainMenuScene::onKeyReleased(Key key) {
@@ -213,6 +223,7 @@ bool MainMenuScene::closeTopPopup() {
 }
 
 void MainMenuScene::refreshCash() {
+    showNextReward();
     checkTime();
     refreshAdRubyButton();
     if (const int rubies = control().m_nRuby; rubies != m_nShownRuby)
