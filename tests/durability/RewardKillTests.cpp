@@ -1,3 +1,4 @@
+#include "core/SaveFiles.h"
 #include "core/hGameControl.h"
 #include "drive/Driver.h"
 #include "drive/TurnGame.h"
@@ -9,13 +10,30 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 
 using namespace testing;
+
+// Every save replaces its file with a rename, so the renames count the finished writes. A process armed with a number
+// ends itself with SIGKILL right after that write: between it and the next, the one place where a kill can fall
+// between two saves that belong together.
+namespace {
+int g_nRenames = 0;
+int g_nKillAtRename = 0;
+} // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    const int result = renameat(AT_FDCWD, from, AT_FDCWD, to);
+    if (++g_nRenames == g_nKillAtRename)
+        raise(SIGKILL);
+    return result;
+}
 
 namespace {
 
@@ -59,6 +77,10 @@ struct Screen {
     // What the screen saved besides the reward, as the next launch sees it.
     std::function<bool()> isProgressKept;
 };
+
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.name;
+}
 
 const Screen kScreens[] = {
     {
@@ -120,22 +142,72 @@ const Screen kScreens[] = {
     },
 };
 
-class KilledBeforeTheClaim : public TestWithParam<Screen> {
+const Screen kInstantRewards[] = {
+    {
+        "play-time reward",
+        {.stagesCleared = 3, .rubies = kRubies},
+        {.rubies = 30},
+        [](drive::Driver& game) { game.tapButton("playtime_on"); },
+        {},
+        [](drive::Driver& game) { game.tapButton(kClaim); },
+        [] {
+            const auto stored = engine::plist::read(control().rewardTimePath());
+            return stored && stored->contains(save::kRewardTimeKey);
+        },
+    },
+    {
+        "seven-day reward",
+        {.stagesCleared = 3, .rubies = kRubies},
+        {.rubies = 500},
+        [](drive::Driver&) {},
+        {},
+        [](drive::Driver& game) {
+            control().m_bNoAds = true; // the track takes the place of the products
+            game.tapButton("mode_shop");
+            game.wait(0.5f);
+        },
+        [] { return control().m_nTodayBonusCount[0] != 0; },
+    },
+    {
+        "quest",
+        {.stagesCleared = 3, .rubies = kRubies, .saved = {{"eSaveKind_TodayQuestInfo", "260615,0,0,1,0,0,"}}},
+        {.rubies = 10},
+        [](drive::Driver& game) { game.tapButton("main_bt_quest"); },
+        {},
+        [](drive::Driver& game) { game.tapButton("quest_bt_reward"); },
+        [] { return control().m_arrTodayQuest[eDailyQuest_PlayClassic].isTaken(); },
+    },
+};
+
+class RewardKills : public TestWithParam<Screen> {
 protected:
-    // Plays in a child process and ends it with SIGKILL, as a crash or a power cut would: no exit code runs.
-    void playAndKill(const std::vector<std::function<void(drive::Driver&)>>& steps) {
+    // Plays in a child process and ends it with SIGKILL, as a crash or a power cut would: no exit code runs. With
+    // `killAtWrite` it ends right after that write, if the steps get so far. Returns the writes that the steps made.
+    int playAndKill(const std::vector<std::function<void(drive::Driver&)>>& steps, int killAtWrite = 0) {
+        int ends[2];
+        if (pipe(ends) != 0)
+            throw std::runtime_error("no pipe");
         const pid_t child = fork();
-        ASSERT_GE(child, 0);
         if (child == 0) {
+            close(ends[0]);
             drive::Driver game(launch());
             game.skipIntro();
+            g_nRenames = 0;
+            g_nKillAtRename = killAtWrite;
             for (const auto& step : steps)
                 step(game);
+            if (write(ends[1], &g_nRenames, sizeof g_nRenames) != sizeof g_nRenames)
+                _exit(EXIT_FAILURE);
             raise(SIGKILL);
         }
+        close(ends[1]);
+        int writes = 0;
+        const bool toTheEnd = read(ends[0], &writes, sizeof writes) == sizeof writes;
+        close(ends[0]);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the play stopped on its own: " << status;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the play stopped on its own: " << status;
+        return toTheEnd ? writes : -1;
     }
 
     drive::Options launch() const { return {.settings = {.dataFolder = m_strData}}; }
@@ -146,15 +218,45 @@ protected:
         drive::Driver({.settings = {.dataFolder = m_strData}, .player = GetParam().player}).skipIntro();
     }
 
+    static Holdings before() { return {kRubies, hGameControl::kStartItems, hGameControl::kStartItems}; }
+
     Holdings expected() const {
         const Holdings& reward = GetParam().reward;
         return {kRubies + reward.rubies, hGameControl::kStartItems + reward.thunder,
                 hGameControl::kStartItems + reward.extraBalls};
     }
 
+    // Each write, from the screen's start to its claim, is the last before a kill once.
+    void killAfterEachWrite() {
+        const Screen& screen = GetParam();
+        const std::vector<std::function<void(drive::Driver&)>> steps{screen.open, screen.claim};
+        startOver();
+        const int writes = playAndKill(steps);
+        ASSERT_GT(writes, 0);
+        std::printf("%s: killed after each of its %d writes\n", screen.name, writes);
+
+        for (int write = 1; write <= writes; ++write) {
+            SCOPED_TRACE(testing::Message() << "killed after write " << write << " of " << writes);
+            startOver();
+            ASSERT_EQ(playAndKill(steps, write), -1);
+            {
+                drive::Driver game(launch());
+                // Without its progress the reward can still be earned.
+                EXPECT_EQ(Holdings::now(), screen.isProgressKept() ? expected() : before());
+            }
+            drive::Driver game(launch());
+            EXPECT_EQ(Holdings::now(), screen.isProgressKept() ? expected() : before()) << "paid again";
+        }
+    }
+
     support::TempFolder m_folder;
     std::string m_strData = m_folder.path("data/");
 };
+
+// Screens that save their progress and wait for a claim.
+class KilledBeforeTheClaim : public RewardKills {};
+// Screens that save and pay at one press.
+class KilledWhileItPays : public RewardKills {};
 
 // Also once the claim is made: the next launch must not pay it again.
 TEST_P(KilledBeforeTheClaim, TheNextLaunchPaysWhatNoClaimPaidAndShowsIt) {
@@ -191,10 +293,22 @@ TEST_P(KilledBeforeTheClaim, TheNextLaunchPaysWhatNoClaimPaidAndShowsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, KilledBeforeTheClaim, ValuesIn(kScreens), [](const auto& param) {
-    std::string name = param.param.name;
-    std::ranges::replace(name, ' ', '_');
+TEST_P(KilledBeforeTheClaim, NoKillBetweenTwoWritesLosesTheRewardOrPaysItTwice) {
+    killAfterEachWrite();
+}
+
+TEST_P(KilledWhileItPays, NoKillBetweenTwoWritesLosesTheRewardOrPaysItTwice) {
+    killAfterEachWrite();
+}
+
+std::string nameOf(const TestParamInfo<Screen>& screen) {
+    std::string name = screen.param.name;
+    std::ranges::replace_if(
+        name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KilledBeforeTheClaim, ValuesIn(kScreens), nameOf);
+INSTANTIATE_TEST_SUITE_P(Screens, KilledWhileItPays, ValuesIn(kInstantRewards), nameOf);
 
 } // namespace
