@@ -149,7 +149,8 @@ std::vector<tOwedReward> owedOf(std::string_view text) {
         const auto number = [&](std::size_t field) { return parse::toInt(items[first + field]); };
         const int kind = number(1);
         const int condition = number(3);
-        if (kind < eOwed_Ruby || kind > eOwed_ItemNum2 || condition < eOwedIf_Always || condition > eOwedIf_RewardTime)
+        if (number(0) <= 0 || kind < eOwed_Ruby || kind > eOwed_ItemNum2 || condition < eOwedIf_Always ||
+            condition > eOwedIf_RewardTime)
             continue;
         rewards.push_back(
             {number(0), _owedKind(kind), number(2), _owedCondition(condition), parse::toLong(items[first + 4])});

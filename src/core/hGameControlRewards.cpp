@@ -31,6 +31,8 @@ int& hGameControl::holding(_owedKind kind) {
 }
 
 void hGameControl::payReward(int token) {
+    if (token <= 0)
+        return;
     const auto owed = std::ranges::find(m_vecOwedRewards, token, &tOwedReward::nToken);
     if (owed == m_vecOwedRewards.end())
         return;
