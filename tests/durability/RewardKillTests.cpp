@@ -4,6 +4,8 @@
 #include "drive/TurnGame.h"
 #include "game/Board.h"
 #include "game/KorvaneGame.h"
+#include "livegame/GameScene.h"
+#include "livegame/exam_gameListener.h"
 #include "popups/NoticeLayer.h"
 #include "popups/ResultLayer.h"
 #include "support/TempFolder.h"
@@ -125,6 +127,27 @@ const Screen kScreens[] = {
           }}},
         [](drive::Driver& game) { game.tapButton(kClaim); },
         [] { return control().getStageState(10, eTab_Stage) == 3; },
+    },
+    {
+        "real-time milestone box",
+        {.stagesCleared = 200, .liveStagesCleared = 19, .rubies = kRubies},
+        {.rubies = 50},
+        [](drive::Driver& game) {
+            auto host = std::make_shared<exam_gameListener>();
+            KorvaneGame::destroyInstance();
+            control().m_nGameKind = eGameKind_Nonstop;
+            game.show(LiveGame::GameScene::createScene(LiveGame::GameMode::Real, 20, host));
+            game.wait(1);
+            host->Popup_GameResult({LiveGame::kResultCleared, 0, 20, 3, 0, 0});
+            game.step();
+        },
+        {{"with the box up",
+          [](drive::Driver& game) {
+              if (!game.waitUntil([&] { return game.findButton(kClaim).has_value(); }))
+                  throw std::runtime_error("no box");
+          }}},
+        [](drive::Driver& game) { game.tapButton(kClaim); },
+        [] { return control().getStageState(20, eTab_Nonstop) == 3; },
     },
     {
         "bonus board",
