@@ -3,6 +3,8 @@
 // The enumerations and small records that the screens share. The values are stored, sent or compared as numbers, so
 // they never change.
 
+#include <cstdint>
+
 enum _gameKind : int {
     eGameKind_None = -1,
     eGameKind_Intro = 0,
@@ -187,7 +189,7 @@ struct tQuestInfo {
 
 // ---- Saving.
 
-// The ids 0 to 39 of hGameControl::gameData_Save. Those without a name have no key.
+// The ids of hGameControl::gameData_Save. Those without a name have no key.
 enum _saveGameDataKind : int {
     eSaveKind_SoundOption = 0,
     eSaveKind_Ruby = 1,
@@ -219,6 +221,29 @@ enum _saveGameDataKind : int {
     eSaveKind_ClientDate = 36,
     eSaveKind_ClientVer = 37,
     eSaveKind_Firebase_AccrueInfo = 38,
+    eSaveKind_RewardOwed = 40, // the rewards promised and not yet handed over
+    eSaveKind_RewardPaid = 41, // which of those have been handed over
+};
+
+// ---- Rewards that a screen has promised.
+
+enum _owedKind : int { eOwed_Ruby, eOwed_ItemNum1, eOwed_ItemNum2 };
+
+// A reward saved before the progress that earns it, because that progress lives in another file, holds only once the
+// progress is saved too: without it the player can still earn the reward.
+enum _owedCondition : int {
+    eOwedIf_Always,
+    eOwedIf_StageCleared,   // the stage of eTab_Stage in nConditionValue
+    eOwedIf_NonstopCleared, // the stage of eTab_Nonstop
+    eOwedIf_RewardTime,     // the play-time reward claimed at the device time in nConditionValue
+};
+
+struct tOwedReward {
+    int nToken = 0; // tells one promise from another, across launches
+    _owedKind nKind = eOwed_Ruby;
+    int nAmount = 0;
+    _owedCondition nCondition = eOwedIf_Always;
+    std::int64_t nConditionValue = 0;
 };
 
 // Indices of hGameControl::m_arrAccrueInfo.

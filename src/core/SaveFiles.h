@@ -17,7 +17,8 @@ constexpr const char* kNonstopFile = "mapcleardata_2.txt";
 constexpr const char* kAccountFile = "261606000b153206.txt";
 constexpr const char* kCloudDateFile = "5750465dv2.txt";
 
-// The play-time claim, kept beside the account's etc values (in that very file when the account id is short).
+// The play-time claim, kept in rewardTimePath of hGameControl: beside the account's etc values, or in that very file
+// when the account id is short.
 constexpr const char* kRewardTimeKey = "eSaveKind_RewardTime";
 
 // The snapshot that holds kCloudDateFile.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 using engine::Dictionary;
 
 namespace {
@@ -65,6 +67,8 @@ constexpr SaveSlot kSlots[] = {
     {Game, "eSaveKind_ClientVer"},
     {Etc, "eSaveKind_Firebase_AccrueInfo"},
     {Etc},
+    {Etc, "eSaveKind_RewardOwed"},
+    {Game, "eSaveKind_RewardPaid"},
 };
 
 constexpr const char* kMainQuestLevelsKey = "eSaveKind_MainQuestInfo[0]";
@@ -128,6 +132,33 @@ void fill(Records& records, const std::vector<std::string_view>& items, Field fi
         std::invoke(field, records[i]) = parse::toInt(items[i]);
 }
 
+// Five numbers a reward; a reward cut short is dropped.
+constexpr std::size_t kOwedFields = 5;
+
+std::string owedText(const std::vector<tOwedReward>& rewards) {
+    std::string text;
+    for (const tOwedReward& reward : rewards)
+        text += fmt::format("{},{},{},{},{},", reward.nToken, int(reward.nKind), reward.nAmount, int(reward.nCondition),
+                            reward.nConditionValue);
+    return text;
+}
+
+std::vector<tOwedReward> owedOf(std::string_view text) {
+    const std::vector<std::string_view> items = parse::closedItems(text);
+    std::vector<tOwedReward> rewards;
+    for (std::size_t first = 0; first + kOwedFields <= items.size(); first += kOwedFields) {
+        const auto number = [&](std::size_t field) { return parse::toInt(items[first + field]); };
+        const int kind = number(1);
+        const int condition = number(3);
+        if (number(0) <= 0 || kind < eOwed_Ruby || kind > eOwed_ItemNum2 || condition < eOwedIf_Always ||
+            condition > eOwedIf_RewardTime)
+            continue;
+        rewards.push_back(
+            {number(0), _owedKind(kind), number(2), _owedCondition(condition), parse::toLong(items[first + 4])});
+    }
+    return rewards;
+}
+
 std::vector<std::string_view> itemsBeforeGap(std::string_view text) {
     std::vector<std::string_view> items = parse::closedItems(text);
     items.erase(std::ranges::find(items, std::string_view()), items.end());
@@ -183,6 +214,10 @@ Dictionary SaveValues::entries(_saveGameDataKind kind, int value) const {
         return {entry(kind, m_game.m_nClientVer)};
     case eSaveKind_Firebase_AccrueInfo:
         return {entry(kind, listOf(m_game.m_arrAccrueInfo))};
+    case eSaveKind_RewardOwed:
+        return {entry(kind, owedText(m_game.m_vecOwedRewards))};
+    case eSaveKind_RewardPaid:
+        return {entry(kind, listOf(m_game.m_vecPaidRewards))};
     default:
         return slotOf(kind).key ? Dictionary{entry(kind, value)} : Dictionary();
     }
@@ -270,6 +305,11 @@ void SaveValues::readGameFile(const Dictionary& values) {
     read(values, eSaveKind_ClientVer, m_game.m_nClientVer);
     readMainQuests(values);
     readDailyQuests(values);
+    if (holds(values, eSaveKind_RewardPaid)) {
+        m_game.m_vecPaidRewards.clear();
+        for (const std::string_view token : parse::closedItems(textOf(values, eSaveKind_RewardPaid)))
+            m_game.m_vecPaidRewards.push_back(parse::toInt(token));
+    }
 }
 
 void SaveValues::readMainQuests(const Dictionary& values) {
@@ -298,6 +338,8 @@ void SaveValues::readEtcFile(const Dictionary& values) {
         m_game.m_pUserID = textOf(values, eSaveKind_UUID);
     if (holds(values, eSaveKind_ClientDate))
         m_game.m_nClientDate = parse::toLong(textOf(values, eSaveKind_ClientDate));
+    if (holds(values, eSaveKind_RewardOwed))
+        m_game.m_vecOwedRewards = owedOf(textOf(values, eSaveKind_RewardOwed));
 }
 
 void SaveValues::readOptions(const Dictionary& values) {

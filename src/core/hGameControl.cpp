@@ -72,6 +72,7 @@ bool hGameControl::init() {
     initQuestInfo(true);
     gameData_Load();
     provideBallAndUserId();
+    settleOwedRewards();
     return true;
 }
 

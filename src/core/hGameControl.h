@@ -4,6 +4,7 @@
 #include "core/Manager.h"
 #include "core/loadMapDataStack.h"
 #include "core/mapRuleInfo.h"
+#include "engine/PropertyList.h"
 
 #include <array>
 #include <cstdint>
@@ -75,8 +76,8 @@ public:
 
     void initQuestInfo(bool withMain);
     void setQuestClear(tQuestTabKind tab, int index, int amount);
-    // Marks the reward as taken. The caller pays it.
-    void getQuestRewardInfo(tQuestTabKind tab, int index);
+    // Marks the reward as taken and adds its rubies, in one write.
+    void getQuestRewardInfo(tQuestTabKind tab, int index, int rubies = 0);
     bool isGetQuestReward() const;
 
     // ---- Balls. A kind outside the catalogue stands for the default ball.
@@ -112,13 +113,30 @@ public:
     void destroyRewardCallbackList() { m_vecRewardCallback.clear(); }
     void pausePopupCallback();
 
+    // ---- Rewards that a screen has promised. A screen saves the promise with the progress that earned it
+    // (gameData_SaveWith and eSaveKind_RewardOwed) and pays it at its claim; what no claim paid, the next launch pays.
+
+    // Keeps the promise in memory only, and returns its token.
+    int oweReward(_owedKind kind, int amount, _owedCondition condition = eOwedIf_Always,
+                  std::int64_t conditionValue = 0);
+    // Hands the reward over and saves it; nothing when it was paid already.
+    void payReward(int token);
+    // What the launch handed over, for the main menu to show. It empties the list.
+    std::vector<tOwedReward> takeSettledRewards() { return std::exchange(m_vecSettledRewards, {}); }
+
     // ---- Save files.
 
     // Writes one value at once. Kinds that hold a list or a text take their fields and ignore `value`.
     void gameData_Save(_saveGameDataKind kind, int value = 0, float unused = 0);
+    // Writes both in one write, so that no end of the program can keep one without the other. Both must belong to
+    // the same file, and `also` takes its field.
+    void gameData_SaveWith(_saveGameDataKind kind, int value, _saveGameDataKind also);
     void gameData_Load();
     void savedGame_Load();
     void savedGame_Save(bool saved);
+
+    // Where the play-time reward keeps its time: for an account id of up to eight characters the etc file itself.
+    std::string rewardTimePath() const;
 
     void loadUserNameData();
     void saveUserNameData(const std::string& accountId, bool reload);
@@ -213,6 +231,12 @@ public:
     std::array<tQuestInfo, kQuestCount> m_arrMainQuest;
     std::array<int, kLevelledQuestCount> m_nMainQuestLevel{};
 
+    // ---- Promised rewards. The promises go with the progress into the etc file, the marks of their payment with the
+    // rubies and items into the game file; a token is dropped from the marks only once its promise is gone from disk.
+
+    std::vector<tOwedReward> m_vecOwedRewards;
+    std::vector<int> m_vecPaidRewards; // tokens
+
     // ---- Files and the cloud.
 
     std::string m_strWritablePath;
@@ -247,12 +271,17 @@ private:
     std::string pathToLoad(const char* file) const;
     void etcGameData_Save(_saveGameDataKind kind, int value, float unused);
     void savedGameData_Save(_saveGameDataKind kind, int value, float unused);
+    void writeEtcFile(engine::Dictionary changes);
+    void writeGameFile(const engine::Dictionary& changes);
     void savedGameData_Load();
     void etcGameData_Load();
     void reSavedGameData();
     void resetGameData_Cloud();
     void resetGameData_Etc();
     void provideBallAndUserId();
+    void settleOwedRewards();
+    bool isEarned(const tOwedReward& reward) const;
+    int& holding(_owedKind kind);
     void rePathSaveAll(bool reload);
     void reloadSaveFiles();
 
@@ -266,6 +295,8 @@ private:
 
     std::unique_ptr<engine::TextTable> m_pQuestTextManager;
     bool m_bAccountSwitched = false; // and the screen may still show the previous player
+    int m_nLastRewardToken = 0;
+    std::vector<tOwedReward> m_vecSettledRewards;
 };
 
 inline hGameControl& control() {

@@ -139,5 +139,6 @@ void hGameControl::setMissionClear(int index) {
         return;
     m_arrTodayMission[index].nClear = 1;
     m_arrTodayMission[index].bNewClear = true;
-    gameData_Save(eSaveKind_TodayMissionClear);
+    // The rubies that a clear earns are promised before it, and must not be saved apart from it.
+    gameData_SaveWith(eSaveKind_TodayMissionClear, 0, eSaveKind_RewardOwed);
 }

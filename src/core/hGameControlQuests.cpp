@@ -74,7 +74,7 @@ void hGameControl::setQuestClear(tQuestTabKind tab, int index, int amount) {
     gameData_Save(daily ? eSaveKind_TodayQuestInfo : eSaveKind_MainQuestInfo, index);
 }
 
-void hGameControl::getQuestRewardInfo(tQuestTabKind tab, int index) {
+void hGameControl::getQuestRewardInfo(tQuestTabKind tab, int index, int rubies) {
     if (!isQuest(tab, index))
         return;
     if (tab == eQuestTab_Main) {
@@ -82,11 +82,15 @@ void hGameControl::getQuestRewardInfo(tQuestTabKind tab, int index) {
         if (index < kLevelledQuestCount)
             ++m_nMainQuestLevel[index];
         applyMainQuestLevels();
-        gameData_Save(eSaveKind_MainQuestInfo, index);
     } else if (!m_arrTodayQuest[index].isTaken()) {
         m_arrTodayQuest[index].nProgress = tQuestInfo::kTaken;
-        gameData_Save(eSaveKind_TodayQuestInfo, index);
+    } else {
+        return;
     }
+    // Both live in the game file; saved apart, an end between the two would lose the rubies.
+    m_nRuby = saturatedSum(m_nRuby, rubies);
+    gameData_SaveWith(eSaveKind_Ruby, m_nRuby,
+                      tab == eQuestTab_Main ? eSaveKind_MainQuestInfo : eSaveKind_TodayQuestInfo);
 }
 
 bool hGameControl::isGetQuestReward() const {

@@ -11,6 +11,8 @@
 #include "engine/Clock.h"
 #include "engine/Files.h"
 
+#include <stdexcept>
+
 namespace files = engine::files;
 using engine::Dictionary;
 
@@ -35,6 +37,10 @@ std::string hGameControl::pathToLoad(const char* file) const {
     return files::exists(path) ? path : m_strWritablePath + file;
 }
 
+std::string hGameControl::rewardTimePath() const {
+    return save::withAccount(m_strWritablePath + save::kEtcFile, m_strAccountId, save::kWholeAccountPiece);
+}
+
 // ---- Saving.
 
 void hGameControl::gameData_Save(_saveGameDataKind kind, int value, float unused) {
@@ -53,8 +59,11 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value, float) {
     else if (kind == eSaveKind_SaveDay)
         m_pSaveDay = std::to_string(value);
 
+    writeEtcFile(SaveValues(*this).entries(kind, value));
+}
+
+void hGameControl::writeEtcFile(Dictionary changes) {
     const SaveValues values(*this);
-    Dictionary changes = values.entries(kind, value);
     if (!files::exists(pathToLoad(save::kEtcFile))) {
         m_nUserState = eUser_New;
         changes.merge(values.entries(eSaveKind_UserState, m_nUserState));
@@ -64,10 +73,26 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value, float) {
 }
 
 void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value, float) {
+    writeGameFile(SaveValues(*this).entries(kind, value));
+}
+
+void hGameControl::writeGameFile(const Dictionary& changes) {
     const SaveValues values(*this);
-    save::updateDictionary(accountPath(save::kGameFile), values.entries(kind, value),
-                           m_strWritablePath + save::kGameFile,
+    save::updateDictionary(accountPath(save::kGameFile), changes, m_strWritablePath + save::kGameFile,
                            [&values] { return values.wholeFile(SaveValues::File::Game); });
+}
+
+void hGameControl::gameData_SaveWith(_saveGameDataKind kind, int value, _saveGameDataKind also) {
+    const SaveValues::File file = SaveValues::fileOf(kind);
+    const SaveValues values(*this);
+    Dictionary changes = values.entries(kind, value);
+    changes.merge(values.entries(also, 0));
+    if (file != SaveValues::fileOf(also))
+        throw std::logic_error("values of two files cannot be saved in one write");
+    if (file == SaveValues::File::Etc)
+        writeEtcFile(std::move(changes));
+    else if (file == SaveValues::File::Game)
+        writeGameFile(changes);
 }
 
 void hGameControl::savedGame_Save(bool saved) {
@@ -178,6 +203,7 @@ void hGameControl::resetGameData_Cloud() {
     m_nClassicBestScore = 0;
     m_bNonstopOpen = false;
     bridge().m_pMyInfo->m_nWinCount = 0;
+    m_vecPaidRewards.clear();
 
     m_nMainQuestLevel = {};
     m_arrMainQuest = {};
@@ -202,6 +228,7 @@ void hGameControl::resetGameData_Etc() {
     m_bTodayTabUnlocked = false;
     m_bVipOfferFlag = false;
     m_nClientDate = 0;
+    m_vecOwedRewards.clear();
 
     m_nBackgroundTime = engine::clock::now();
     m_pSaveDay = days::text(days::today());

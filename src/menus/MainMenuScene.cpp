@@ -1,6 +1,7 @@
 #include "menus/MainMenuScene.h"
 
 #include "core/Days.h"
+#include "core/Parsing.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Clock.h"
@@ -14,6 +15,8 @@
 #include "menus/timeRewardLayer.h"
 #include "popups/NoticeLayer.h"
 #include "util/PopupGDPRLayer.h"
+
+#include <array>
 
 using namespace engine;
 
@@ -49,6 +52,7 @@ bool MainMenuScene::init() {
     ui::counterScale(ui::addSprite(this, ui::kBackgroundImage, ui::windowCentre()));
     MainMenu_UISet();
     initRubyPannel();
+    showSettledRewards();
 
     enableKeys();
     schedule(&MainMenuScene::JniMegCheckFun, kMatchPollSeconds);
@@ -160,6 +164,26 @@ void MainMenuScene::setNoRewardLayer_delay() {
     addChild(NoticeLayer::createWithNotice(eNotice_Ok, eNationWord_NoReceived), kNoRewardZ, eTag_MenuNoReward);
 }
 
+// What the game handed over at launch because the screen that promised it was gone before its claim: a box a kind,
+// one after the other.
+void MainMenuScene::showSettledRewards() {
+    std::array<int, eOwed_ItemNum2 + 1> amounts{};
+    for (const tOwedReward& reward : control().takeSettledRewards())
+        amounts[reward.nKind] = saturatedSum(amounts[reward.nKind], reward.nAmount);
+    for (int kind = eOwed_Ruby; kind <= eOwed_ItemNum2; ++kind)
+        if (amounts[kind] > 0)
+            m_vecRewardsToShow.push_back({.nKind = _owedKind(kind), .nAmount = amounts[kind]});
+    showNextReward();
+}
+
+void MainMenuScene::showNextReward() {
+    if (m_vecRewardsToShow.empty() || getChildByTag(eTag_MenuNotice))
+        return;
+    const tOwedReward reward = m_vecRewardsToShow.front();
+    m_vecRewardsToShow.erase(m_vecRewardsToShow.begin());
+    addChild(NoticeLayer::createWithPaidReward(reward.nKind, reward.nAmount), kNoticeZ, eTag_MenuNotice);
+}
+
 void MainMenuScene::onKeyReleased(Key key) {
     if (control().isLoadingLayer())
         return;
@@ -200,6 +224,7 @@ bool MainMenuScene::closeTopPopup() {
 }
 
 void MainMenuScene::refreshCash() {
+    showNextReward();
     checkTime();
     refreshAdRubyButton();
     if (const int rubies = control().m_nRuby; rubies != m_nShownRuby)

@@ -40,9 +40,10 @@ bool payIfDue() {
     const bool paidBefore = std::exchange(paidOn, today) != 0;
     if (paidBefore)
         index = index < kDayCount - 1 ? index + 1 : 0;
-    if (index >= 0 && index < kDayCount)
-        control().addRuby(nTodayBonusRuby[index]);
-    control().gameData_Save(eSaveKind_TodayBonusCount);
+    // The day is saved with the promise of its rubies: paid apart, an end between the two writes would pay it twice.
+    const int token = index >= 0 && index < kDayCount ? control().oweReward(eOwed_Ruby, nTodayBonusRuby[index]) : 0;
+    control().gameData_SaveWith(eSaveKind_TodayBonusCount, 0, eSaveKind_RewardOwed);
+    control().payReward(token);
     return true;
 }
 

@@ -99,9 +99,7 @@ void questSlotImg::claim() {
     if (!quest().isClaimable())
         return popup ? popup->resetSubInfo() : rebuild();
 
-    const int rubies = rubiesFor(quest());
-    control().getQuestRewardInfo(m_nTab, m_nIndex);
-    control().addRuby(rubies);
+    control().getQuestRewardInfo(m_nTab, m_nIndex, rubiesFor(quest()));
     rebuild();
     if (popup)
         popup->checkSpot();

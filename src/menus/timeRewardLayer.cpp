@@ -18,10 +18,8 @@ constexpr std::int64_t kRewardIntervalSeconds = 3600;
 constexpr int kPopupTag = 30;
 constexpr int kPannelTag = 32;
 
-// For an account id of up to eight characters this is the etc save file itself.
 std::string rewardTimePath() {
-    return save::withAccount(control().m_strWritablePath + save::kEtcFile, control().m_strAccountId,
-                             save::kWholeAccountPiece);
+    return control().rewardTimePath();
 }
 
 bool isRewardDue() {
@@ -123,9 +121,14 @@ void timeRewardLayer::setRewardTimeLayer() {
 
 void timeRewardLayer::claim() {
     removeChildrenByTag(kPopupTag);
-    control().addRuby(kRewardRubies);
-    control().m_nRewardTime = clock::now();
+    // The time and the rubies are in different files, so the rubies are promised first and hold only once the time
+    // is saved; paid before it, an end between the two would pay them again.
+    const std::int64_t now = clock::now();
+    const int token = control().oweReward(eOwed_Ruby, kRewardRubies, eOwedIf_RewardTime, now);
+    control().gameData_Save(eSaveKind_RewardOwed);
+    control().m_nRewardTime = now;
     saveRewardTime();
+    control().payReward(token);
     bridge().JniMessage(eJni_Interstitial);
     resetRewardPannel();
 }

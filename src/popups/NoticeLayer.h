@@ -34,12 +34,20 @@ public:
     // A question of the real-time game. The popup stays after `yes`, and goes with its scene.
     static NoticeLayer* createWithNonStopNotice(noticeType type, _nationWord message, std::function<void()> yes);
 
+    // What the milestone box of a stage holds: items of the turn-based game (eNotice_ItemReward), or rubies.
+    static tOwedReward milestoneReward(noticeType box, int stage);
+    // A milestone box whose reward the screen has promised under this token; its claim hands that over.
+    static NoticeLayer* createWithPromisedReward(noticeType box, int token);
+    // Shows a reward that has been handed over already; its claim only closes it.
+    static NoticeLayer* createWithPaidReward(_owedKind kind, int amount);
+
     void onExit() override;
     // Pays what a reward box holds, and removes it.
     void claimReward();
 
 private:
     bool initWithNotice(noticeType type, _nationWord message);
+    bool initWithPaidReward(_owedKind kind, int amount);
     engine::MenuItem::Callback buttonHandler();
     void addMessage();
     void addAnswerButtons();

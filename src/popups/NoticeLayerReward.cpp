@@ -41,17 +41,55 @@ Box rubyBoxOf(int stage) {
     return stage % 40 == 0 ? Box{"box2", 150} : Box{"box1", 50};
 }
 
+void refreshItemBadge(_owedKind kind) {
+    if (KorvaneGame* game = existingGame())
+        kind == eOwed_ItemNum1 ? game->refreshItemNum1() : game->refreshItemNum2();
+}
+
 void giveItems(int item, int count) {
     const bool thunder = item == kThunder;
     int& held = thunder ? control().m_nItemNum1 : control().m_nItemNum2;
     held = saturatedSum(held, count);
     control().gameData_Save(thunder ? eSaveKind_ItemNum1 : eSaveKind_ItemNum2, held);
+    refreshItemBadge(thunder ? eOwed_ItemNum1 : eOwed_ItemNum2);
+}
 
-    if (KorvaneGame* game = existingGame())
-        thunder ? game->refreshItemNum1() : game->refreshItemNum2();
+std::string pictureOf(_owedKind kind) {
+    if (kind == eOwed_Ruby)
+        return "game/game_img_ruby.webp";
+    return fmt::format("210614_resource/reward_item{:02}.webp", kind == eOwed_ItemNum1 ? kThunder : kExtraBalls);
 }
 
 } // namespace
+
+tOwedReward NoticeLayer::milestoneReward(noticeType box, int stage) {
+    if (box != eNotice_ItemReward)
+        return {.nKind = eOwed_Ruby, .nAmount = rubyBoxOf(stage).count};
+    const bool extraBalls = stage / 10 % 2 == 0;
+    return {.nKind = extraBalls ? eOwed_ItemNum2 : eOwed_ItemNum1, .nAmount = itemBoxOf(stage).count};
+}
+
+NoticeLayer* NoticeLayer::createWithPromisedReward(noticeType box, int token) {
+    NoticeLayer* layer = createWithNotice(box, eNationWord_None);
+    const _owedKind kind = milestoneReward(box, control().m_nStage).nKind;
+    layer->m_fnPayReward = [token, kind] {
+        control().payReward(token);
+        if (kind != eOwed_Ruby)
+            refreshItemBadge(kind);
+    };
+    return layer;
+}
+
+NoticeLayer* NoticeLayer::createWithPaidReward(_owedKind kind, int amount) {
+    return createWith(&NoticeLayer::initWithPaidReward, kind, amount);
+}
+
+bool NoticeLayer::initWithPaidReward(_owedKind kind, int amount) {
+    m_nNoticeType = kind == eOwed_Ruby ? eNotice_RubyReward : eNotice_ItemReward;
+    ui::addDoubleDimmer(this);
+    addRewardBox("box1", pictureOf(kind), amount);
+    return true;
+}
 
 void NoticeLayer::addItemBox() {
     const int stage = control().m_nStage;

@@ -188,6 +188,10 @@ private:
     bool m_bMilestone = false;
     // The ladder's rubies that have yet to be claimed.
     int m_nTodayReward = 0;
+    // The promise of the mission's rubies, the ladder's or the milestone box; 0 once it is handed over.
+    int m_nRewardToken = 0;
+    // The promises of the boards that are up, by _itemGaugeEffect; the last is the topmost board's.
+    std::array<std::vector<int>, 2> m_arrBoardTokens;
 
     // The panel and its children; null where the screen has none.
     engine::Sprite* m_pPanel = nullptr;

@@ -135,6 +135,9 @@ void ResultLayer::addBounsPoint(int points) {
     m_pGaugeTimer->setPercentage(control().m_nBonusPoint);
     if (reached == kHalf.points || reached >= kFull.points) {
         const _itemGaugeEffect mark = reached == kHalf.points ? eItemGauge_Half : eItemGauge_Full;
+        m_arrBoardTokens[mark].push_back(control().oweReward(eOwed_Ruby, kMarks[mark].rubies));
+        // Past its mark the gauge cannot earn the board again, so the two are saved as one.
+        control().gameData_SaveWith(eSaveKind_BonusPoint, control().m_nBonusPoint, eSaveKind_RewardOwed);
         itemGetEffect(mark);
         // A screen that is on its way out answers no button, so its board could never be taken.
         if (m_bBusy)
@@ -186,7 +189,10 @@ void ResultLayer::setRewardLayer(_itemGaugeEffect reached) {
 
 void ResultLayer::takeReward(_itemGaugeEffect mark) {
     removeChildByTag(kMarks[mark].boardTag);
-    control().addRuby(kMarks[mark].rubies);
+    if (std::vector<int>& tokens = m_arrBoardTokens[mark]; !tokens.empty()) {
+        control().payReward(tokens.back());
+        tokens.pop_back();
+    }
     // A long count-up can pile up boards, and each must be taken before the screen is.
     if (!getChildByTag(kTagHalfBoard) && !getChildByTag(kTagFullBoard))
         removeChildrenByTag(kTagBlocker);

@@ -32,10 +32,12 @@ Node* createAmountLabel(int rubies) {
     return MYLabelPerChar::create(std::to_string(rubies), digits, "0123456789", kAnchorCentre);
 }
 
+// The clear flags are saved with the promise of the rubies.
 void markMissionCleared() {
     for (int mission = 0; mission < kTodayMissionCount; ++mission)
         if (control().m_arrTodayMission[mission].nStage == control().m_nStage)
             return control().setMissionClear(mission);
+    control().gameData_Save(eSaveKind_RewardOwed);
 }
 
 } // namespace
@@ -59,6 +61,7 @@ void ResultLayer::showMissionCleared() {
     ui::addSprite(m_pPanel, "210805_todaymission/result/result_ruby200.webp", onPanel(0.5f, 0.65f));
     addClearBanner(0.4f);
     addMainButton(claimButton(eButton_ClaimMission, buttonHandler()), kButtonY);
+    m_nRewardToken = control().oweReward(eOwed_Ruby, kMissionRubies);
     markMissionCleared();
     scheduleOnce(&ResultLayer::checkFirework, kFirstFireworkDelay);
 }
@@ -73,7 +76,7 @@ void ResultLayer::showMissionFailed() {
 
 void ResultLayer::claimMission() {
     runAfterInterstitial(eStep_MissionHome);
-    control().addRuby(kMissionRubies);
+    control().payReward(std::exchange(m_nRewardToken, 0));
     unschedule(&ResultLayer::checkFirework);
 }
 
@@ -94,9 +97,11 @@ void ResultLayer::initWithtTodayMission_Classic() {
     int& best = control().m_nTodayMissionBestScore;
     const int reached = KorvaneGame::getInstance()->m_nTurnCount;
     m_nTodayReward = ladderReward(best, reached);
+    if (m_nTodayReward != 0)
+        m_nRewardToken = control().oweReward(eOwed_Ruby, m_nTodayReward);
     if (reached > best) {
         best = reached;
-        control().gameData_Save(eSaveKind_TodayMissionBestScore, best);
+        control().gameData_SaveWith(eSaveKind_TodayMissionBestScore, best, eSaveKind_RewardOwed);
     }
 
     sound().Sound_Effect(sfx::kWon);
@@ -127,7 +132,8 @@ void ResultLayer::claimLadder() {
     if (m_nTodayReward == 0)
         return;
     runAfterInterstitial(eStep_CloseClaim);
-    control().addRuby(std::exchange(m_nTodayReward, 0));
+    m_nTodayReward = 0;
+    control().payReward(std::exchange(m_nRewardToken, 0));
     unschedule(&ResultLayer::checkFirework);
 }
 

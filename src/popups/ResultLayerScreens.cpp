@@ -35,6 +35,11 @@ void recordClassicScore(int score) {
     bridge().setLeaderBoardRecode(eLeaderBoard_ClassicScore, score);
 }
 
+// Items in the turn-based game, rubies in the real-time one.
+noticeType milestoneBoxOf(bool nonstop) {
+    return nonstop ? eNotice_RubyReward : eNotice_ItemReward;
+}
+
 } // namespace
 
 // Their buttons start grey, and buttonCreateFun wakes them.
@@ -175,6 +180,14 @@ void ResultLayer::addStarSlots(int lit) {
 }
 
 void ResultLayer::recordStars(int oldStars) {
+    // The box is promised before the stars are written; a promise without its stars is never paid, and the stage,
+    // still open, can earn it again.
+    if (m_bMilestone) {
+        const tOwedReward box = NoticeLayer::milestoneReward(milestoneBoxOf(m_bNonstop), control().m_nStage);
+        m_nRewardToken = control().oweReward(
+            box.nKind, box.nAmount, m_bNonstop ? eOwedIf_NonstopCleared : eOwedIf_StageCleared, control().m_nStage);
+        control().gameData_Save(eSaveKind_RewardOwed);
+    }
     control().saveStageClearInfo_Now(m_nStar, stageTab());
     bridge().setAchievementRecode(eAchieve_TotalStar,
                                   control().getTotalStar(eTab_Stage) + control().getTotalStar(eTab_Nonstop));
@@ -224,8 +237,8 @@ void ResultLayer::gaugeAniEndAction() {
 }
 
 void ResultLayer::setAddItemLayer() {
-    const noticeType box = m_bNonstop ? eNotice_RubyReward : eNotice_ItemReward;
-    addChild(NoticeLayer::createWithNotice(box, eNationWord_None), kZPopup, kTagMilestone);
+    addChild(NoticeLayer::createWithPromisedReward(milestoneBoxOf(m_bNonstop), std::exchange(m_nRewardToken, 0)),
+             kZPopup, kTagMilestone);
 }
 
 void ResultLayer::setRiviewLayer() {

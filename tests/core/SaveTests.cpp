@@ -63,7 +63,7 @@ TEST(Saves, RubiesAreClampedAndIdsWithoutAKeyWriteNothing) {
     EXPECT_EQ(stored(game, save::kGameFile)["eSaveKind_Ruby"], "9999999");
 
     const Dictionary etc = stored(game, save::kEtcFile);
-    for (const int kind : {-1, 7, 19, 20, 22, 39, 40})
+    for (const int kind : {-1, 7, 19, 20, 22, 39, 42})
         control().gameData_Save(_saveGameDataKind(kind), 1);
     EXPECT_EQ(stored(game, save::kEtcFile), etc);
     EXPECT_THAT(etc, Contains(Pair("unknown", "kept")));

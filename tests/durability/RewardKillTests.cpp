@@ -1,0 +1,337 @@
+#include "core/SaveFiles.h"
+#include "core/hGameControl.h"
+#include "drive/Driver.h"
+#include "drive/TurnGame.h"
+#include "game/Board.h"
+#include "game/KorvaneGame.h"
+#include "livegame/GameScene.h"
+#include "livegame/exam_gameListener.h"
+#include "popups/NoticeLayer.h"
+#include "popups/ResultLayer.h"
+#include "support/TempFolder.h"
+
+#include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+#include <filesystem>
+
+using namespace testing;
+
+// Every save replaces its file with a rename, so the renames count the finished writes. A process armed with a number
+// ends itself with SIGKILL right after that write: between it and the next, the one place where a kill can fall
+// between two saves that belong together.
+namespace {
+int g_nRenames = 0;
+int g_nKillAtRename = 0;
+} // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    const int result = renameat(AT_FDCWD, from, AT_FDCWD, to);
+    if (++g_nRenames == g_nKillAtRename)
+        raise(SIGKILL);
+    return result;
+}
+
+namespace {
+
+constexpr int kRubies = 1000;
+constexpr const char* kClaim = "playtime_rewards_bt";
+
+struct Holdings {
+    int rubies = 0;
+    int thunder = 0;
+    int extraBalls = 0;
+
+    static Holdings now() { return {control().m_nRuby, control().m_nItemNum1, control().m_nItemNum2}; }
+    bool operator==(const Holdings&) const = default;
+};
+
+void PrintTo(const Holdings& held, std::ostream* out) {
+    *out << held.rubies << " rubies, " << held.thunder << " thunder, " << held.extraBalls << " extra balls";
+}
+
+void endWith(drive::Driver& game, ResultLayer* result) {
+    KorvaneGame::getInstance()->addChild(result, board::kZResult, eTag_ResultLayer);
+    KorvaneGame::getInstance()->setGameOrder(eGameOrder_End);
+    game.step();
+}
+
+void awaitButton(drive::Driver& game, int userData) {
+    if (!game.waitUntil([&] { return game.findButton(userData).has_value(); }, 10))
+        throw std::runtime_error("the button never came");
+}
+
+// One screen that promises a reward, and the moments between its save and its claim.
+struct Screen {
+    const char* name;
+    drive::Player player;
+    Holdings reward;
+    // Plays up to the screen and returns once it has saved its progress.
+    std::function<void(drive::Driver&)> open;
+    // Each runs after `open`, up to a later moment before the claim.
+    std::vector<std::pair<const char*, std::function<void(drive::Driver&)>>> moments;
+    std::function<void(drive::Driver&)> claim;
+    // What the screen saved besides the reward, as the next launch sees it.
+    std::function<bool()> isProgressKept;
+};
+
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+const Screen kScreens[] = {
+    {
+        "today mission",
+        {.stagesCleared = 100, .rubies = kRubies},
+        {.rubies = 200},
+        [](drive::Driver& game) {
+            drive::startGame(game, eGameKind_Today, control().m_arrTodayMission[0].nStage);
+            endWith(game, ResultLayer::createWithtTodayMission(eGameResult_Clear));
+        },
+        {{"with the fireworks", [](drive::Driver& game) { game.wait(1.5f); }}},
+        [](drive::Driver& game) { game.tapButton(ResultLayer::eButton_ClaimMission); },
+        [] { return control().isMissionClear(0); },
+    },
+    {
+        "today classic",
+        {.stagesCleared = 100, .rubies = kRubies},
+        {.rubies = 25 + 50},
+        [](drive::Driver& game) {
+            drive::startGame(game, eGameKind_TodayClassic);
+            KorvaneGame::getInstance()->m_nTurnCount = 100;
+            endWith(game, ResultLayer::createWithClassic_continue(99));
+            game.tapButton(ResultLayer::eButton_GiveUp);
+        },
+        {{"with the claim panel up", [](drive::Driver& game) { awaitButton(game, ResultLayer::eButton_ClaimLadder); }}},
+        [](drive::Driver& game) { game.tapButton(ResultLayer::eButton_ClaimLadder); },
+        [] { return control().m_nTodayMissionBestScore == 100; },
+    },
+    {
+        "milestone box",
+        {.stagesCleared = 9, .rubies = kRubies},
+        {.thunder = 1},
+        [](drive::Driver& game) {
+            drive::startGame(game, eGameKind_Stage, 10);
+            endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
+        },
+        {{"while the stars light up", [](drive::Driver& game) { game.wait(0.5f); }},
+         {"with the box up",
+          [](drive::Driver& game) {
+              if (!game.waitUntil([&] { return game.findButton(kClaim).has_value(); }))
+                  throw std::runtime_error("no box");
+          }}},
+        [](drive::Driver& game) { game.tapButton(kClaim); },
+        [] { return control().getStageState(10, eTab_Stage) == 3; },
+    },
+    {
+        "real-time milestone box",
+        {.stagesCleared = 200, .liveStagesCleared = 19, .rubies = kRubies},
+        {.rubies = 50},
+        [](drive::Driver& game) {
+            auto host = std::make_shared<exam_gameListener>();
+            KorvaneGame::destroyInstance();
+            control().m_nGameKind = eGameKind_Nonstop;
+            game.show(LiveGame::GameScene::createScene(LiveGame::GameMode::Real, 20, host));
+            game.wait(1);
+            host->Popup_GameResult({LiveGame::kResultCleared, 0, 20, 3, 0, 0});
+            game.step();
+        },
+        {{"with the box up",
+          [](drive::Driver& game) {
+              if (!game.waitUntil([&] { return game.findButton(kClaim).has_value(); }))
+                  throw std::runtime_error("no box");
+          }}},
+        [](drive::Driver& game) { game.tapButton(kClaim); },
+        [] { return control().getStageState(20, eTab_Nonstop) == 3; },
+    },
+    {
+        "bonus board",
+        {.stagesCleared = 3, .rubies = kRubies, .etc = {{"eSaveKind_BonusPoint", "48"}}},
+        {.rubies = 5},
+        [](drive::Driver& game) {
+            drive::startGame(game, eGameKind_Classic);
+            endWith(game, ResultLayer::createWithClassic_continue(30));
+            game.tapButton(ResultLayer::eButton_GiveUp);
+            awaitButton(game, ResultLayer::eButton_TakeHalf);
+        },
+        {{"after the count-up", [](drive::Driver& game) { game.wait(3); }}},
+        [](drive::Driver& game) { game.tapButton(ResultLayer::eButton_TakeHalf); },
+        [] { return control().m_nBonusPoint >= 50; },
+    },
+};
+
+const Screen kInstantRewards[] = {
+    {
+        "play-time reward",
+        {.stagesCleared = 3, .rubies = kRubies},
+        {.rubies = 30},
+        [](drive::Driver& game) { game.tapButton("playtime_on"); },
+        {},
+        [](drive::Driver& game) { game.tapButton(kClaim); },
+        [] {
+            const auto stored = engine::plist::read(control().rewardTimePath());
+            return stored && stored->contains(save::kRewardTimeKey);
+        },
+    },
+    {
+        "seven-day reward",
+        {.stagesCleared = 3, .rubies = kRubies},
+        {.rubies = 500},
+        [](drive::Driver&) {},
+        {},
+        [](drive::Driver& game) {
+            control().m_bNoAds = true; // the track takes the place of the products
+            game.tapButton("mode_shop");
+            game.wait(0.5f);
+        },
+        [] { return control().m_nTodayBonusCount[0] != 0; },
+    },
+    {
+        "quest",
+        {.stagesCleared = 3, .rubies = kRubies, .saved = {{"eSaveKind_TodayQuestInfo", "260615,0,0,1,0,0,"}}},
+        {.rubies = 10},
+        [](drive::Driver& game) { game.tapButton("main_bt_quest"); },
+        {},
+        [](drive::Driver& game) { game.tapButton("quest_bt_reward"); },
+        [] { return control().m_arrTodayQuest[eDailyQuest_PlayClassic].isTaken(); },
+    },
+};
+
+class RewardKills : public TestWithParam<Screen> {
+protected:
+    // Plays in a child process and ends it with SIGKILL, as a crash or a power cut would: no exit code runs. With
+    // `killAtWrite` it ends right after that write, if the steps get so far. Returns the writes that the steps made.
+    int playAndKill(const std::vector<std::function<void(drive::Driver&)>>& steps, int killAtWrite = 0) {
+        int ends[2];
+        if (pipe(ends) != 0)
+            throw std::runtime_error("no pipe");
+        const pid_t child = fork();
+        if (child == 0) {
+            close(ends[0]);
+            drive::Driver game(launch());
+            game.skipIntro();
+            g_nRenames = 0;
+            g_nKillAtRename = killAtWrite;
+            for (const auto& step : steps)
+                step(game);
+            if (write(ends[1], &g_nRenames, sizeof g_nRenames) != sizeof g_nRenames)
+                _exit(EXIT_FAILURE);
+            raise(SIGKILL);
+        }
+        close(ends[1]);
+        int writes = 0;
+        const bool toTheEnd = read(ends[0], &writes, sizeof writes) == sizeof writes;
+        close(ends[0]);
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the play stopped on its own: " << status;
+        return toTheEnd ? writes : -1;
+    }
+
+    drive::Options launch() const { return {.settings = {.dataFolder = m_strData}}; }
+
+    // Starts from the same saves each time.
+    void startOver() {
+        std::filesystem::remove_all(m_strData);
+        drive::Driver({.settings = {.dataFolder = m_strData}, .player = GetParam().player}).skipIntro();
+    }
+
+    static Holdings before() { return {kRubies, hGameControl::kStartItems, hGameControl::kStartItems}; }
+
+    Holdings expected() const {
+        const Holdings& reward = GetParam().reward;
+        return {kRubies + reward.rubies, hGameControl::kStartItems + reward.thunder,
+                hGameControl::kStartItems + reward.extraBalls};
+    }
+
+    // Each write, from the screen's start to its claim, is the last before a kill once.
+    void killAfterEachWrite() {
+        const Screen& screen = GetParam();
+        const std::vector<std::function<void(drive::Driver&)>> steps{screen.open, screen.claim};
+        startOver();
+        const int writes = playAndKill(steps);
+        ASSERT_GT(writes, 0);
+        std::printf("%s: killed after each of its %d writes\n", screen.name, writes);
+
+        for (int write = 1; write <= writes; ++write) {
+            SCOPED_TRACE(testing::Message() << "killed after write " << write << " of " << writes);
+            startOver();
+            ASSERT_EQ(playAndKill(steps, write), -1);
+            {
+                drive::Driver game(launch());
+                // Without its progress the reward can still be earned.
+                EXPECT_EQ(Holdings::now(), screen.isProgressKept() ? expected() : before());
+            }
+            drive::Driver game(launch());
+            EXPECT_EQ(Holdings::now(), screen.isProgressKept() ? expected() : before()) << "paid again";
+        }
+    }
+
+    support::TempFolder m_folder;
+    std::string m_strData = m_folder.path("data/");
+};
+
+// Screens that save their progress and wait for a claim.
+class KilledBeforeTheClaim : public RewardKills {};
+// Screens that save and pay at one press.
+class KilledWhileItPays : public RewardKills {};
+
+// Also once the claim is made: the next launch must not pay it again.
+TEST_P(KilledBeforeTheClaim, TheNextLaunchPaysWhatNoClaimPaidAndShowsIt) {
+    const Screen& screen = GetParam();
+    struct Kill {
+        std::string moment;
+        std::vector<std::function<void(drive::Driver&)>> steps;
+        bool claimed = false;
+    };
+    std::vector<Kill> kills{{"just built", {screen.open}}};
+    for (const auto& [moment, step] : screen.moments)
+        kills.push_back({moment, {screen.open, step}});
+    kills.push_back({"just claimed", {screen.open, screen.claim}, true});
+
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(kill.moment);
+        startOver();
+        playAndKill(kill.steps);
+
+        drive::Driver game(launch());
+        EXPECT_EQ(Holdings::now(), expected());
+        EXPECT_TRUE(screen.isProgressKept());
+        game.skipIntro();
+        game.wait(0.5f);
+        if (kill.claimed) {
+            EXPECT_FALSE(game.find<NoticeLayer>());
+        } else {
+            EXPECT_TRUE(game.find<NoticeLayer>()) << "the reward was paid without a word";
+            game.tapButton(kClaim);
+            EXPECT_FALSE(game.find<NoticeLayer>());
+        }
+        game.restart();
+        EXPECT_EQ(Holdings::now(), expected()) << "paid again";
+    }
+}
+
+TEST_P(KilledBeforeTheClaim, NoKillBetweenTwoWritesLosesTheRewardOrPaysItTwice) {
+    killAfterEachWrite();
+}
+
+TEST_P(KilledWhileItPays, NoKillBetweenTwoWritesLosesTheRewardOrPaysItTwice) {
+    killAfterEachWrite();
+}
+
+std::string nameOf(const TestParamInfo<Screen>& screen) {
+    std::string name = screen.param.name;
+    std::ranges::replace_if(
+        name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KilledBeforeTheClaim, ValuesIn(kScreens), nameOf);
+INSTANTIATE_TEST_SUITE_P(Screens, KilledWhileItPays, ValuesIn(kInstantRewards), nameOf);
+
+} // namespace
