@@ -123,4 +123,35 @@ TEST_F(LiveMotion, ARecordedRunPlaysTheSameAsBefore) {
     EXPECT_EQ(record, readFile(KORVANE_RECORDED_RUN));
 }
 
+TEST_F(LiveMotion, EveryFlyingBallAndTurningBlockMovesInEveryFrame) {
+    const Cell turning{3, 7};
+    play({.blocks = {kKeeper, {turning, RotateDaia551}}, .balls = 30});
+    game->wait(0.3f);
+    std::map<int, engine::Vec2> before;
+    float turnedBefore = scene().GetBlock(turning)->getDrawnRotation();
+    int moves = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+        game->step();
+        std::map<int, engine::Vec2> now;
+        for (const BallSprite* ball : scene().GetBallList()) {
+            const int id = ball->m_data.m_nId;
+            if (!ball->getBody()->IsEnabled())
+                continue;
+            now[id] = ball->getDrawnPosition();
+            if (before.contains(id)) {
+                // A ball flies 32 points a step, so a frame shows less than that, and more than nothing.
+                const float travel = (now[id] - before[id]).length();
+                EXPECT_GT(travel, 0) << "ball " << id << " in frame " << frame;
+                EXPECT_LE(travel, 32) << "ball " << id << " in frame " << frame;
+                ++moves;
+            }
+        }
+        before = now;
+        const float turned = scene().GetBlock(turning)->getDrawnRotation();
+        EXPECT_NE(turned, turnedBefore) << "frame " << frame;
+        turnedBefore = turned;
+    }
+    EXPECT_GT(moves, 24 * 10);
+}
+
 } // namespace live
