@@ -146,6 +146,10 @@ private:
     // ---- GameSceneFrame.cpp
     void ReceiveUpdate();
     void StepStream(float seconds);
+    // The balls and blocks are drawn between their poses before and after the last step, by the share of a step that
+    // the clock has run since.
+    void KeepBodyPoses();
+    void ShowBodiesBetweenSteps(float share);
     void AdvanceClocks(float seconds);
     float AdvanceItemClocks(float seconds);
     void EndItem(int item);

@@ -32,6 +32,8 @@ void GameScene::update(float seconds) {
         m_fTimeScale = 1;
         Director::getInstance()->getScheduler().setTimeScale(m_fTimeScale);
         m_pWorld->Step(m_fStep, 1, 1);
+        // A step a frame needs nothing in between; and the stream's first frame starts from here.
+        KeepBodyPoses();
     }
 
     const bool idle = m_bShooting || m_pEffectLayer->getChildrenCount() == 0;
@@ -57,12 +59,27 @@ void GameScene::StepStream(float seconds) {
     while (m_fStepTime >= m_fStep) {
         LaunchStep();
         Refresh_BallList();
+        KeepBodyPoses();
         m_pWorld->Step(m_fStep, kVelocityIterations, kPositionIterations);
         LandStrayBalls();
         if (!m_pMetaInfo->m_bCatchUpSteps)
             break;
         m_fStepTime -= m_fStep;
     }
+    ShowBodiesBetweenSteps(std::min(m_fStepTime / m_fStep, 1.0f));
+}
+
+// The walls and the descent bar move only when they are placed, so they are always drawn where they are.
+void GameScene::KeepBodyPoses() {
+    for (const Node* layer : {m_pBallLayer, m_pBlockLayer})
+        for (const auto& child : layer->getChildren())
+            static_cast<PhysicsSprite&>(*child.get()).keepPose();
+}
+
+void GameScene::ShowBodiesBetweenSteps(float share) {
+    for (const Node* layer : {m_pBallLayer, m_pBlockLayer})
+        for (const auto& child : layer->getChildren())
+            static_cast<PhysicsSprite&>(*child.get()).setDrawnShare(share);
 }
 
 void GameScene::AdvanceClocks(float seconds) {

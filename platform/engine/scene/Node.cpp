@@ -137,9 +137,13 @@ void Node::onExit() {
 }
 
 Transform Node::getNodeToParentTransform() const {
+    return placedAt(getPosition(), getRotation());
+}
+
+Transform Node::placedAt(Vec2 position, float degrees) const {
     const Vec2 anchor = getAnchorPointInPoints();
-    const Vec2 pivot = m_bIgnoreAnchor ? getPosition() + anchor : getPosition();
-    Transform transform = Transform::place(pivot, getRotation(), m_vScale);
+    const Vec2 pivot = m_bIgnoreAnchor ? position + anchor : position;
+    Transform transform = Transform::place(pivot, degrees, m_vScale);
     const Vec2 corner = transform.apply(-anchor);
     transform.tx = corner.x;
     transform.ty = corner.y;
@@ -167,7 +171,7 @@ void Node::setOpacity(int opacity) {
 void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color4 inherited) {
     if (!m_bVisible)
         return;
-    const Transform toWorld = parentToWorld * getNodeToParentTransform();
+    const Transform toWorld = parentToWorld * getDrawnTransform();
     const Color4 color{multiply(m_color.r, inherited.r), multiply(m_color.g, inherited.g),
                        multiply(m_color.b, inherited.b), multiply(m_nOpacity, inherited.a)};
     Color4 cascaded = m_bCascadeColor ? color : Color4{};

@@ -28,6 +28,7 @@ void PhysicsSprite::setBody(b2Body* body) {
     Sprite::setPosition(getPosition());
     Sprite::setRotation(getRotation());
     m_pBody = body;
+    keepPose();
 }
 
 Vec2 PhysicsSprite::getPosition() const {
@@ -41,6 +42,7 @@ void PhysicsSprite::setPosition(Vec2 position) {
         m_pBody->SetTransform({position.x / kPixelsPerMetre, position.y / kPixelsPerMetre}, m_pBody->GetAngle());
     else
         Sprite::setPosition(position);
+    m_vKeptPosition = getPosition();
 }
 
 float PhysicsSprite::getRotation() const {
@@ -52,6 +54,28 @@ void PhysicsSprite::setRotation(float degrees) {
         m_pBody->SetTransform(m_pBody->GetPosition(), -toRadians(degrees));
     else
         Sprite::setRotation(degrees);
+    m_fKeptRotation = getRotation();
+}
+
+void PhysicsSprite::keepPose() {
+    m_vKeptPosition = getPosition();
+    m_fKeptRotation = getRotation();
+}
+
+// At the full share the body's own pose, to the last bit.
+Vec2 PhysicsSprite::getDrawnPosition() const {
+    const Vec2 now = getPosition();
+    return m_fDrawnShare < 1 ? m_vKeptPosition + (now - m_vKeptPosition) * m_fDrawnShare : now;
+}
+
+// Body angles are not wrapped, so the rotation in between is a plain blend.
+float PhysicsSprite::getDrawnRotation() const {
+    const float now = getRotation();
+    return m_fDrawnShare < 1 ? m_fKeptRotation + (now - m_fKeptRotation) * m_fDrawnShare : now;
+}
+
+Transform PhysicsSprite::getDrawnTransform() const {
+    return m_fDrawnShare < 1 ? placedAt(getDrawnPosition(), getDrawnRotation()) : getNodeToParentTransform();
 }
 
 } // namespace engine

@@ -168,6 +168,9 @@ protected:
 
     // Draws the node's own content. `color` is its tint with everything cascaded in, not premultiplied.
     virtual void draw(Renderer& /*renderer*/, const Transform& /*toWorld*/, Color4 /*color*/) {}
+    // Where the node and its children are drawn: its placement, unless it is shown somewhere between two placements.
+    virtual Transform getDrawnTransform() const { return getNodeToParentTransform(); }
+    Transform placedAt(Vec2 position, float degrees) const;
 
 private:
     friend class Scheduler;
