@@ -29,4 +29,5 @@ function(korvane_test name)
     # Tests name dates, which must not depend on where they run.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 300 ENVIRONMENT TZ=UTC)
+    set_property(GLOBAL APPEND PROPERTY KORVANE_TEST_PROGRAMS "$<TARGET_FILE:${name}>")
 endfunction()

@@ -158,7 +158,8 @@ void shopLayer::holdGame() {
 }
 
 void shopLayer::releaseGame() {
-    if (m_bKeptGameOrder) {
+    // A pause popup that came over the shop holds the turn from now on, and gives the kept state back itself.
+    if (m_bKeptGameOrder && !m_pGame->getChildByTag(eTag_PauseLayer)) {
         const _gameOrder kept = std::exchange(m_pGame->m_nPrevGameOrder, eGameOrder_Init);
         // A game that has ended, or gone on, under the shop stays as it now is.
         if (m_pGame->m_nGameOrder == eGameOrder_Pause)

@@ -114,6 +114,9 @@ Driver::Driver(Options options) : m_pState(std::make_unique<State>()) {
     if (options.settings.dataFolder.empty())
         options.settings.dataFolder = m_pState->temporaryFolder.emplace().path();
     prepareDataFolder(options);
+    // A driver made earlier in this process may have played on other assets, or on none.
+    files::forgetMissing();
+    Texture::clearCache();
     clock::freezeAt(options.now * kMicroseconds);
     m_pState->options = std::move(options);
     m_pState->launch(*this);

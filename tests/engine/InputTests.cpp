@@ -1,5 +1,6 @@
 #include "SceneTest.h"
 
+#include "engine/Button.h"
 #include "engine/TableView.h"
 
 using namespace engine;
@@ -73,6 +74,37 @@ TEST_F(Input, APressDoesNotCountUnderALaterPopupAndASecondFingerDoesNotSlipThrou
     tap(kSpot, 1);
     touch(TouchPhase::Ended, kSpot);
     EXPECT_THAT(pressed, ElementsAre("popup"));
+}
+
+TEST_F(Input, APressCountsOnlyWhereItEndsAndIfNothingCoveredItMeanwhile) {
+    const auto addSelfButton = [this] {
+        auto* button = scene()->addChild(create<Button>());
+        button->setContentSize({100, 100});
+        button->setPosition(kSpot);
+        button->setClickCallback([this](Button*) { pressed.emplace_back("self"); });
+        return button;
+    };
+    const std::vector<std::pair<std::string, std::function<Node*()>>> kinds{
+        {"menu", [this] { return addButton(scene(), "menu")->getParent(); }}, {"self", addSelfButton}};
+    for (const auto& [name, add] : kinds) {
+        pressed.clear();
+        Node* button = add();
+        // The lift comes from off the window, with no move before it.
+        touch(TouchPhase::Began, kSpot);
+        touch(TouchPhase::Ended, {-40, -40});
+        // A popup comes and goes while the finger rests.
+        touch(TouchPhase::Began, kSpot);
+        Node* popup = addNode();
+        popup->setLocalZOrder(1);
+        addButton(popup, "popup");
+        step();
+        popup->removeFromParent();
+        touch(TouchPhase::Ended, kSpot);
+
+        tap(kSpot);
+        EXPECT_THAT(pressed, ElementsAre(name));
+        button->removeFromParent();
+    }
 }
 
 TEST_F(Input, ASceneThatIsBeingReplacedHearsNoMore) {

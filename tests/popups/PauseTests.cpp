@@ -5,6 +5,7 @@
 #include "engine/PhysicsSprite.h"
 #include "menus/MainMenuScene.h"
 #include "menus/helpLayer.h"
+#include "menus/shopLayer.h"
 
 namespace {
 
@@ -79,6 +80,40 @@ TEST_F(Pause, TheSoundSwitchClicksOnlyWhenTurnedOnAndIsSaved) {
     EXPECT_THAT(game.sounds(), testing::ElementsAre("sound/05.wav"));
     game.restart();
     EXPECT_FALSE(sound().m_bSoundOn);
+}
+
+// One finger rests on the pause button while another opens and closes the ball shop.
+TEST_F(Pause, AHeldPressThatTheShopInterruptedOpensNothing) {
+    for (const bool liftOffTheWindow : {true, false}) {
+        game.awaitTurn();
+        const engine::Vec2 pause = game.findButton("btn_pause")->position;
+        game.down(pause, 1);
+        game.tapButton("btn_ballchange");
+        ASSERT_TRUE(game.find<shopLayer>());
+        if (liftOffTheWindow) {
+            game.up({pause.x + 200, pause.y + 300}, 1);
+            game.tapButton(game.kClose);
+        } else {
+            game.tapButton(game.kClose);
+            game.up(pause, 1);
+        }
+        game.step();
+        EXPECT_FALSE(game.find<PauseLayer>());
+        EXPECT_EQ(game.board().m_nGameOrder, eGameOrder_Ready);
+    }
+}
+
+TEST_F(Pause, APausePopupThatCameOverTheShopHoldsTheTurnUntilItCloses) {
+    game.awaitTurn();
+    game.tapButton("btn_ballchange");
+    game.board().setGamePause();
+    game.step();
+    game.tapButton(game.kClose);
+    ASSERT_TRUE(game.find<PauseLayer>());
+    EXPECT_EQ(game.board().m_nGameOrder, eGameOrder_Pause);
+    game.tapButton("pause_continue");
+    EXPECT_EQ(game.board().m_nGameOrder, eGameOrder_Ready);
+    EXPECT_EQ(game.board().m_nPrevGameOrder, eGameOrder_Init);
 }
 
 TEST_F(Pause, AcceptingAnInvitationOverItLeavesForARunningMenu) {

@@ -12,7 +12,7 @@ bool Button::init() {
                               setPressed(containsWorldPoint(touch.location));
                       },
                       [this](const Touch& touch) { endTouch(touch, true); },
-                      [this](const Touch& touch) { endTouch(touch, false); }});
+                      [this](const Touch& touch) { endTouch(touch, false); }, true});
     return true;
 }
 
@@ -73,7 +73,8 @@ void Button::endTouch(const Touch& touch, bool click) {
     if (touch.id != m_nFinger)
         return;
     m_nFinger = kNoFinger;
-    const bool wasPressed = m_bPressed;
+    // A host may report the lift somewhere the finger never moved to, off the window even.
+    const bool wasPressed = m_bPressed && containsWorldPoint(touch.location);
     setPressed(false);
     if (!click || !wasPressed || !m_fnClick || !InputDispatcher::stillReaches(*this, touch.location))
         return;

@@ -73,6 +73,8 @@ void Director::tick(float seconds) {
     runPosted();
     if (!m_bPaused)
         m_scheduler.tick(seconds);
+    // A popup that a timer or a posted function opened ends the presses under it.
+    m_input.endCoveredPresses();
     drainAutoreleased();
     advanceSceneChange(seconds);
     drainAutoreleased();
@@ -83,6 +85,7 @@ void Director::deliverInput() {
         if (!m_pScene || isChangingScene())
             return;
         event(*m_pScene);
+        m_input.endCoveredPresses();
         drainAutoreleased();
     }
 }

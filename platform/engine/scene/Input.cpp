@@ -77,6 +77,26 @@ void InputDispatcher::cancelTouches() {
         tellTakers(finger, TouchPhase::Cancelled);
 }
 
+void InputDispatcher::endCoveredPresses() {
+    // Found first and told after, as a handler may cancel the touches.
+    std::vector<std::pair<Touch, RefPtr<Node>>> covered;
+    for (auto& [id, finger] : m_fingers) {
+        std::erase_if(finger.takers, [&](const WeakRef<Node>& taker) {
+            Node* node = taker.get();
+            if (!node || !node->isRunning() || !node->m_pTouchListener || !node->m_pTouchListener->endsWhenCovered ||
+                stillReaches(*node, finger.touch.startLocation))
+                return false;
+            covered.emplace_back(finger.touch, node);
+            return true;
+        });
+    }
+    for (const auto& [touch, node] : covered) {
+        const std::shared_ptr<const TouchListener> listener = node->m_pTouchListener;
+        if (node->isRunning() && listener && listener->cancelled)
+            listener->cancelled(touch);
+    }
+}
+
 void InputDispatcher::key(Node& scene, Key key, bool pressed) {
     RefVector<Node> nodes;
     collectKeyed(scene, nodes);

@@ -13,11 +13,11 @@ Layer* Layer::create() {
     return autoreleased(new Layer);
 }
 
-void Layer::enableTouch(TouchMode mode) {
+void Layer::enableTouch(TouchMode mode, bool endsWhenCovered) {
     setTouchListener({mode, [this](const Touch& touch) { return onTouchBegan(touch); },
                       [this](const Touch& touch) { onTouchMoved(touch); },
                       [this](const Touch& touch) { onTouchEnded(touch); },
-                      [this](const Touch& touch) { onTouchCancelled(touch); }});
+                      [this](const Touch& touch) { onTouchCancelled(touch); }, endsWhenCovered});
 }
 
 KeyListener* Layer::enableKeys() {

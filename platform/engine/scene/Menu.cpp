@@ -85,7 +85,7 @@ bool Menu::initWithItems(const std::vector<MenuItem*>& items, TouchMode mode) {
     int z = 0;
     for (MenuItem* item : items)
         addChild(item, z++);
-    enableTouch(mode);
+    enableTouch(mode, true);
     return true;
 }
 
@@ -143,6 +143,8 @@ void Menu::onTouchMoved(const Touch& touch) {
 void Menu::onTouchEnded(const Touch& touch) {
     if (touch.id != m_nFinger)
         return;
+    // A host may report the lift somewhere the finger never moved to, off the window even.
+    select(getItemForTouch(touch.location));
     const RefPtr<MenuItem> item = m_pSelectedItem;
     stopTracking();
     if (item && m_bEnabled && item->isRunning() && InputDispatcher::stillReaches(*this, touch.location))

@@ -146,4 +146,8 @@ std::vector<std::string> missingAssets() {
     return {g_setMissing.begin(), g_setMissing.end()};
 }
 
+void forgetMissing() {
+    g_setMissing.clear();
+}
+
 } // namespace engine::files

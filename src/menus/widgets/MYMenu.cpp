@@ -35,8 +35,14 @@ bool MYMenu::onTouchBegan(const Touch& touch) {
 }
 
 void MYMenu::onTouchEnded(const Touch& touch) {
+    if (touch.id != m_nHoldingFinger)
+        return Menu::onTouchEnded(touch);
+    // A hold that has begun to repeat lifts on its item wherever the finger is.
+    const bool repeating = m_bRepeating;
     endHold(touch);
+    m_bRepeating = repeating;
     Menu::onTouchEnded(touch);
+    m_bRepeating = false;
 }
 
 void MYMenu::onTouchCancelled(const Touch& touch) {

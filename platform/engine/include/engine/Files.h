@@ -28,5 +28,7 @@ bool remove(const std::string& path);
 // Logs a missing or damaged asset (or a name missing inside one), once per name.
 void reportMissing(const std::string& name);
 std::vector<std::string> missingAssets();
+// For a host that launches the game anew in the same process, perhaps on other assets.
+void forgetMissing();
 
 } // namespace engine::files

@@ -35,6 +35,9 @@ struct TouchListener {
     std::function<void(const Touch&)> moved;
     std::function<void(const Touch&)> ended;
     std::function<void(const Touch&)> cancelled;
+    // For a button: its press ends, as cancelled, as soon as a popup lies over the point where the finger went down,
+    // even when that popup has gone again before the finger lifts.
+    bool endsWhenCovered = false;
 };
 
 // Hears every key while it is enabled and its node is in the running scene. See Node::addKeyListener.
@@ -51,6 +54,8 @@ public:
     void key(Node& scene, Key key, bool pressed);
     void wheel(Node& scene, Vec2 location, float notches);
     void cancelTouches();
+    // Cancels the presses of buttons that something has come to cover; see TouchListener::endsWhenCovered.
+    void endCoveredPresses();
 
     // The button (or other taker) that a tap at this point would reach; changes nothing.
     static Node* hitTest(Node& scene, Vec2 location);

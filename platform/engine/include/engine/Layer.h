@@ -10,8 +10,8 @@ public:
     Layer();
     static Layer* create();
 
-    // Route touches and keys to the handlers below.
-    void enableTouch(TouchMode mode = TouchMode::Swallow);
+    // Route touches and keys to the handlers below. See TouchListener for the flag.
+    void enableTouch(TouchMode mode = TouchMode::Swallow, bool endsWhenCovered = false);
     KeyListener* enableKeys();
 
     virtual bool onTouchBegan(const Touch&) { return false; }

@@ -185,7 +185,7 @@ public:
     const std::vector<std::string>& openedLinks() const;
     void clearRecords();
 
-    // Assets asked for and not found, in this process.
+    // Assets asked for and not found since the driver was made.
     std::vector<std::string> missing() const;
 
 private:
