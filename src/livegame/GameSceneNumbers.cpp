@@ -20,6 +20,7 @@ struct GameScene::PlacedNumber {
     float home = 0;  // the x it may be drawn towards
     float left = 0;  // from its x to the left end of its widest possible ink
     float right = 0; // and to the right end
+    float reach = 0; // from its x to either end of its images, outline and all: what the board's edge must not cut
     float low = 0, high = 0;
     float x = 0; // where it is drawn
     float scale = 1;
@@ -86,9 +87,9 @@ float direction(const Placed& number) {
 float edgeNeed(const Placed& number, float boardLeft, float boardRight) {
     const float dir = direction(number);
     if (dir > 0)
-        return boardLeft - (number.atX - number.left);
+        return boardLeft - (number.atX - number.reach);
     if (dir < 0)
-        return number.atX + number.right - boardRight;
+        return number.atX + number.reach - boardRight;
     return 0;
 }
 
@@ -117,10 +118,10 @@ void shiftNumbers(std::vector<Placed>& numbers, float boardLeft, float boardRigh
 // that factor; a number takes the smallest factor of its pairs and of the board's edges.
 void shrinkNumbers(std::vector<Placed>& numbers, float boardLeft, float boardRight, float apart) {
     for (Placed& number : numbers) {
-        if (number.x - number.left < boardLeft && number.left > 0)
-            number.scale = std::min(number.scale, (number.x - boardLeft) / number.left);
-        if (number.x + number.right > boardRight && number.right > 0)
-            number.scale = std::min(number.scale, (boardRight - number.x) / number.right);
+        if (number.x - number.reach < boardLeft && number.reach > 0)
+            number.scale = std::min(number.scale, (number.x - boardLeft) / number.reach);
+        if (number.x + number.reach > boardRight && number.reach > 0)
+            number.scale = std::min(number.scale, (boardRight - number.x) / number.reach);
     }
     forEachSideBySide(numbers, &Placed::x, [apart](Placed& a, Placed& b) {
         const float factor = (b.x - a.x) / (a.right + b.left + apart);
@@ -181,6 +182,7 @@ std::vector<GameScene::PlacedNumber> GameScene::GetPlacedNumbers() const {
         const float half = static_cast<float>(digits) * ink.box.width / 2;
         number.left = half - ink.left;
         number.right = half - ink.right;
+        number.reach = half;
         number.low = at.y - ink.box.height / 2 + ink.bottom;
         number.high = at.y + ink.box.height / 2 - ink.top;
     }

@@ -67,6 +67,8 @@ struct Drawn {
     Cell cell;
     int value = 0;
     engine::Rect face;
+    // Outline and all.
+    engine::Rect box;
     float scale = 1;
     engine::Vec2 centre;
 };
@@ -110,6 +112,7 @@ std::optional<Drawn> measure(const engine::Node& number, Cell cell, const DigitF
     const float left = lowLeft.x + s * faces.faces[digitOf(first)].left;
     const float right = highRight.x - s * faces.faces[digitOf(last)].right;
     drawn.face = {left, lowLeft.y + s * bottom, right - left, highRight.y - lowLeft.y - s * (bottom + top)};
+    drawn.box = {lowLeft.x, lowLeft.y, highRight.x - lowLeft.x, highRight.y - lowLeft.y};
     drawn.centre = (lowLeft + highRight) * 0.5f;
     return drawn;
 }
@@ -127,8 +130,8 @@ std::vector<Drawn> drawnNumbers(const GameScene& scene, const DigitFaces& faces)
     return numbers;
 }
 
-// Two numbers whose faces share a height stand at least twice the gap between two of their digits apart, and every
-// number stays within the board.
+// Two numbers whose faces share a height stand at least twice the gap between two of their digits apart, and no part
+// of any number, its outline included, leaves the board.
 std::vector<std::string> spacingFaults(const GameScene& scene, const std::vector<Drawn>& numbers,
                                        const DigitFaces& faces) {
     if (numbers.empty())
@@ -140,9 +143,9 @@ std::vector<std::string> spacingFaults(const GameScene& scene, const std::vector
     const engine::Vec2 highRight = field.convertToWorldSpace(scene.GetBlockPos({kColumns - 1, kEntryRow}) + cell);
     std::vector<std::string> faults;
     for (const Drawn& a : numbers) {
-        const engine::Vec2 faceHighRight{a.face.x + a.face.width, a.face.y + a.face.height};
-        if (a.face.x < lowLeft.x - kSlack || a.face.y < lowLeft.y - kSlack || faceHighRight.x > highRight.x + kSlack ||
-            faceHighRight.y > highRight.y + kSlack)
+        const engine::Vec2 boxHighRight{a.box.x + a.box.width, a.box.y + a.box.height};
+        if (a.box.x < lowLeft.x - kSlack || a.box.y < lowLeft.y - kSlack || boxHighRight.x > highRight.x + kSlack ||
+            boxHighRight.y > highRight.y + kSlack)
             faults.push_back(
                 fmt::format("{} at ({}, {}) crosses the board's edge", a.value, a.cell.column, a.cell.row));
         for (const Drawn& b : numbers) {
