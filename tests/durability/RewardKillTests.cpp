@@ -61,8 +61,10 @@ void endWith(drive::Driver& game, ResultLayer* result) {
     game.step();
 }
 
-void awaitButton(drive::Driver& game, int userData) {
-    if (!game.waitUntil([&] { return game.findButton(userData).has_value(); }, 10))
+// By its user data or its image.
+template <class Key>
+void awaitButton(drive::Driver& game, Key key) {
+    if (!game.waitUntil([&] { return game.findButton(key).has_value(); }, 10))
         throw std::runtime_error("the button never came");
 }
 
@@ -120,11 +122,7 @@ const Screen kScreens[] = {
             endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
         },
         {{"while the stars light up", [](drive::Driver& game) { game.wait(0.5f); }},
-         {"with the box up",
-          [](drive::Driver& game) {
-              if (!game.waitUntil([&] { return game.findButton(kClaim).has_value(); }))
-                  throw std::runtime_error("no box");
-          }}},
+         {"with the box up", [](drive::Driver& game) { awaitButton(game, kClaim); }}},
         [](drive::Driver& game) { game.tapButton(kClaim); },
         [] { return control().getStageState(10, eTab_Stage) == 3; },
     },
@@ -141,11 +139,7 @@ const Screen kScreens[] = {
             host->Popup_GameResult({LiveGame::kResultCleared, 0, 20, 3, 0, 0});
             game.step();
         },
-        {{"with the box up",
-          [](drive::Driver& game) {
-              if (!game.waitUntil([&] { return game.findButton(kClaim).has_value(); }))
-                  throw std::runtime_error("no box");
-          }}},
+        {{"with the box up", [](drive::Driver& game) { awaitButton(game, kClaim); }}},
         [](drive::Driver& game) { game.tapButton(kClaim); },
         [] { return control().getStageState(20, eTab_Nonstop) == 3; },
     },

@@ -2,6 +2,7 @@
 #include "engine/Layer.h"
 #include "engine/PhysicsSprite.h"
 #include "engine/Renderer.h"
+#include "support/QuadsOnly.h"
 
 #include <box2d/box2d.h>
 #include <gmock/gmock.h>
@@ -11,7 +12,7 @@ using namespace engine;
 namespace {
 
 // Keeps the centre of every quad drawn.
-class CentreRecorder : public Renderer {
+class CentreRecorder : public support::QuadsOnly {
 public:
     void drawQuads(const Material&, std::span<const Vertex> vertices) override {
         for (std::size_t quad = 0; quad + 4 <= vertices.size(); quad += 4) {
@@ -21,12 +22,6 @@ public:
             centres.push_back(sum * 0.25f);
         }
     }
-    void pushClipRect(const Rect&) override {}
-    void popClipRect() override {}
-    void beginMask(float) override {}
-    void beginMasked() override {}
-    void endMasked() override {}
-    float pixelScale() const override { return 1; }
 
     std::vector<Vec2> centres;
 };

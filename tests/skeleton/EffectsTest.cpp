@@ -4,6 +4,7 @@
 #include "engine/PropertyList.h"
 #include "engine/Renderer.h"
 #include "skeleton/SkeletonAnimation.h"
+#include "support/QuadsOnly.h"
 #include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -26,17 +27,11 @@ constexpr const char* kSkeleton = R"({
             {"parent": 0, "additive": true, "alpha": [[0, "linear", 0.5]], "part": [[0, "body"]]}]},
         "rest": {"duration": 0.5}}})";
 
-struct Recorder : Renderer {
+struct Recorder : support::QuadsOnly {
     void drawQuads(const Material& material, std::span<const Vertex> quads) override {
         blend = material.blend;
         vertices.insert(vertices.end(), quads.begin(), quads.end());
     }
-    void pushClipRect(const Rect&) override {}
-    void popClipRect() override {}
-    void beginMask(float) override {}
-    void beginMasked() override {}
-    void endMasked() override {}
-    float pixelScale() const override { return 1; }
 
     Vec2 centre() const { return (vertices.at(0).position + vertices.at(2).position) / 2; }
     float width() const { return std::abs(vertices.at(0).position.x - vertices.at(2).position.x); }
