@@ -212,8 +212,7 @@ enum class From { TheMainMenu, TheLaunch };
 
 // Plays in a child process and ends it with SIGKILL, as a crash or a power cut would: no exit code runs. With
 // `killAtWrite` it ends right after that write, if the steps get so far. Returns the writes that the steps made.
-int playAndKill(const drive::Options& options, const Steps& steps, int killAtWrite = 0,
-                From from = From::TheMainMenu) {
+int playAndKill(const drive::Options& options, const Steps& steps, int killAtWrite = 0, From from = From::TheMainMenu) {
     int ends[2];
     if (pipe(ends) != 0)
         throw std::runtime_error("no pipe");
