@@ -58,7 +58,7 @@ void refreshItemBadge(_owedKind kind) {
 std::string pictureOf(_owedKind kind) {
     if (kind == eOwed_Ruby)
         return "game/game_img_ruby.webp";
-    return fmt::format("210614_resource/reward_item{:02}.webp", kind == eOwed_ItemNum1 ? 0 : 1);
+    return fmt::format("210614_resource/reward_item{:02}.webp", kind == eOwed_ItemNum1 ? kThunder : kExtraBalls);
 }
 
 } // namespace
