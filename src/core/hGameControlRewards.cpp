@@ -71,6 +71,7 @@ void hGameControl::payReward(int token) {
     gameData_SaveWith(kHoldingKeys[owed->nKind], held, eSaveKind_RewardPaid);
 
     m_vecOwedRewards.erase(owed);
+    std::erase(m_vecTokensOfThisRun, token);
     gameData_Save(eSaveKind_RewardOwed);
     // The file keeps the mark until the next one is written, which does no harm: a new token is above it.
     std::erase(m_vecPaidRewards, token);
