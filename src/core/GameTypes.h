@@ -221,13 +221,15 @@ enum _saveGameDataKind : int {
     eSaveKind_ClientDate = 36,
     eSaveKind_ClientVer = 37,
     eSaveKind_Firebase_AccrueInfo = 38,
-    eSaveKind_RewardOwed = 40, // the rewards promised and not yet handed over
-    eSaveKind_RewardPaid = 41, // which of those have been handed over
+    eSaveKind_RewardOwed = 40,   // the rewards promised and not yet handed over
+    eSaveKind_RewardPaid = 41,   // which of those have been handed over
+    eSaveKind_RewardUnseen = 42, // what a launch handed over and the main menu has still to show, by _owedKind
 };
 
 // ---- Rewards that a screen has promised.
 
 enum _owedKind : int { eOwed_Ruby, eOwed_ItemNum1, eOwed_ItemNum2 };
+constexpr int kOwedKindCount = eOwed_ItemNum2 + 1;
 
 // A reward saved before the progress that earns it, because that progress lives in another file, holds only once the
 // progress is saved too: without it the player can still earn the reward.
@@ -239,7 +241,10 @@ enum _owedCondition : int {
 };
 
 struct tOwedReward {
-    int nToken = 0; // tells one promise from another, across launches
+    // Above every token that the save files held when it was made, so a mark of payment left on disk never matches
+    // a later promise. Tokens are not unique over all time: once a promise and its mark are gone, its number may
+    // come back.
+    int nToken = 0;
     _owedKind nKind = eOwed_Ruby;
     int nAmount = 0;
     _owedCondition nCondition = eOwedIf_Always;

@@ -70,5 +70,6 @@ void IntroScene::timer(float) {
     if (++m_nTicks < ticksToWait(control().getGPGstep()))
         return;
     unschedule(&IntroScene::timer);
+    control().settleWithoutSync();
     engine::Director::getInstance()->replaceScene(firstScreen());
 }

@@ -69,6 +69,7 @@ constexpr SaveSlot kSlots[] = {
     {Etc},
     {Etc, "eSaveKind_RewardOwed"},
     {Game, "eSaveKind_RewardPaid"},
+    {Game, "eSaveKind_RewardUnseen"},
 };
 
 constexpr const char* kMainQuestLevelsKey = "eSaveKind_MainQuestInfo[0]";
@@ -218,6 +219,8 @@ Dictionary SaveValues::entries(_saveGameDataKind kind, int value) const {
         return {entry(kind, owedText(m_game.m_vecOwedRewards))};
     case eSaveKind_RewardPaid:
         return {entry(kind, listOf(m_game.m_vecPaidRewards))};
+    case eSaveKind_RewardUnseen:
+        return {entry(kind, listOf(m_game.m_arrUnseenRewards))};
     default:
         return slotOf(kind).key ? Dictionary{entry(kind, value)} : Dictionary();
     }
@@ -310,6 +313,7 @@ void SaveValues::readGameFile(const Dictionary& values) {
         for (const std::string_view token : parse::closedItems(textOf(values, eSaveKind_RewardPaid)))
             m_game.m_vecPaidRewards.push_back(parse::toInt(token));
     }
+    fill(m_game.m_arrUnseenRewards, parse::closedItems(textOf(values, eSaveKind_RewardUnseen)));
 }
 
 void SaveValues::readMainQuests(const Dictionary& values) {

@@ -18,6 +18,8 @@ public:
 
     // Empty for an id without a key.
     engine::Dictionary entries(_saveGameDataKind kind, int value) const;
+    // The same, with what the game holds now in place of the argument.
+    engine::Dictionary entries(_saveGameDataKind kind) const { return entries(kind, heldValue(kind)); }
     // Rubies, items, wins and the classic score: what older builds kept in the etc file.
     engine::Dictionary holdings() const;
     // Every key of the file, with what the game holds now: for a file that has to start again.

@@ -72,7 +72,9 @@ bool hGameControl::init() {
     initQuestInfo(true);
     gameData_Load();
     provideBallAndUserId();
-    settleOwedRewards();
+    // The sync may have failed while the files were loading.
+    m_bLoaded = true;
+    setGPGstep(m_nGpgStep);
     return true;
 }
 

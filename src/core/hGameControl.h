@@ -70,6 +70,9 @@ public:
 
     // Any index but 0 to 2 asks for all three.
     bool isMissionClear(int index) const;
+    // Marks the mission of this map cleared, without saving; false when none is today's.
+    bool markMissionClear(int stage);
+    // Marks it and saves the flags.
     void setMissionClear(int index);
 
     // ---- Quests.
@@ -113,16 +116,22 @@ public:
     void destroyRewardCallbackList() { m_vecRewardCallback.clear(); }
     void pausePopupCallback();
 
-    // ---- Rewards that a screen has promised. A screen saves the promise with the progress that earned it
-    // (gameData_SaveWith and eSaveKind_RewardOwed) and pays it at its claim; what no claim paid, the next launch pays.
+    // ---- Rewards that a screen has promised. The promise is written with the progress that earned it and paid at the
+    // claim; what no claim paid, a later launch pays once its cloud sync is over, and the main menu shows it.
 
-    // Keeps the promise in memory only, and returns its token.
-    int oweReward(_owedKind kind, int amount, _owedCondition condition = eOwedIf_Always,
-                  std::int64_t conditionValue = 0);
-    // Hands the reward over and saves it; nothing when it was paid already.
+    // Promises a reward and saves it in one write with `progress`, a value of the etc file that the caller has just
+    // changed, so that neither is kept without the other. Returns the token for payReward.
+    int oweReward(_owedKind kind, int amount, _saveGameDataKind progress);
+    // For progress kept in another file: the promise is saved first, bound to `condition`, and then `saveProgress`
+    // writes the progress. A promise whose condition is not on disk is never paid, so the player can earn it again.
+    int oweReward(_owedKind kind, int amount, _owedCondition condition, std::int64_t conditionValue,
+                  const std::function<void()>& saveProgress);
+    // Hands the reward over and saves it; nothing when it was paid already, or while its condition is not on disk.
     void payReward(int token);
-    // What the launch handed over, for the main menu to show. It empties the list.
-    std::vector<tOwedReward> takeSettledRewards() { return std::exchange(m_vecSettledRewards, {}); }
+    // By _owedKind: what a launch handed over and the main menu has still to show.
+    const std::array<int, kOwedKindCount>& unseenRewards() const { return m_arrUnseenRewards; }
+    // The main menu has shown what was handed over of this kind.
+    void forgetUnseenReward(_owedKind kind);
 
     // ---- Save files.
 
@@ -143,7 +152,10 @@ public:
 
     // ---- The cloud.
 
-    void setGPGstep(_gpgProcessStep step) { m_nGpgStep = step; }
+    // A step that ends the sync also settles the promises that the launch found.
+    void setGPGstep(_gpgProcessStep step);
+    // Settles the promises when no sync has begun; the intro calls it as it ends.
+    void settleWithoutSync();
     _gpgProcessStep getGPGstep() const { return m_nGpgStep; }
     void setCloudPath();
     // Asks for an upload when the sync is done. True only when the clock is not trusted and no toast was asked for.
@@ -236,6 +248,7 @@ public:
 
     std::vector<tOwedReward> m_vecOwedRewards;
     std::vector<int> m_vecPaidRewards; // tokens
+    std::array<int, kOwedKindCount> m_arrUnseenRewards{};
 
     // ---- Files and the cloud.
 
@@ -259,6 +272,8 @@ private:
     ~hGameControl() override;
 
     const std::vector<int>& stageRecords(_tabKind tab) const;
+    // As the stage file has it, which may be behind the list after a write that failed.
+    int storedStageState(int stage, _tabKind tab) const;
     void reportFirstClear(int stage);
 
     void receiveServerTime(std::int64_t serverTime);
@@ -281,6 +296,7 @@ private:
     void provideBallAndUserId();
     void settleOwedRewards();
     bool isEarned(const tOwedReward& reward) const;
+    int newRewardToken();
     int& holding(_owedKind kind);
     void rePathSaveAll(bool reload);
     void reloadSaveFiles();
@@ -296,7 +312,11 @@ private:
     std::unique_ptr<engine::TextTable> m_pQuestTextManager;
     bool m_bAccountSwitched = false; // and the screen may still show the previous player
     int m_nLastRewardToken = 0;
-    std::vector<tOwedReward> m_vecSettledRewards;
+    // Made since the files were loaded: a claim may still pay them, so settling leaves them alone.
+    std::vector<int> m_vecTokensOfThisRun;
+    bool m_bLoaded = false;
+    // The promises found at launch, or after a reload, have been settled.
+    bool m_bRewardsSettled = false;
 };
 
 inline hGameControl& control() {

@@ -93,14 +93,14 @@ void hGameControl::receiveCloudResult(int result, int value2, int value3) {
         break;
     case eCloudResult_TransferFailed:
         if (m_nGpgStep == eGpgStep_CloudLoad)
-            m_nGpgStep = eGpgStep_Failed;
+            setGPGstep(eGpgStep_Failed);
         // What the time-out would have said, had the wait gone on.
         if (isviewviewLodingLayer())
             bridge().setToastMsg(getLocalizingName15(eNationWord_TimeCheckFail));
         endFailedTransfer();
         break;
     case eCloudResult_ServiceFailed:
-        m_nGpgStep = eGpgStep_Failed;
+        setGPGstep(eGpgStep_Failed);
         endFailedTransfer();
         break;
     case eCloudResult_NoSnapshot:
@@ -207,7 +207,7 @@ void hGameControl::saveMigrationClient() {
 
     m_nClientVer = m_nDataVersion;
     gameData_Save(eSaveKind_ClientVer);
-    m_nGpgStep = eGpgStep_Ready;
+    setGPGstep(eGpgStep_Ready);
     sendPendingUpload();
 }
 

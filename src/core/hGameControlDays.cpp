@@ -134,11 +134,19 @@ bool hGameControl::isMissionClear(int index) const {
     return std::ranges::all_of(m_arrTodayMission, isClear);
 }
 
+bool hGameControl::markMissionClear(int stage) {
+    const auto mission = std::ranges::find(m_arrTodayMission, stage, &tTodayMission::nStage);
+    if (mission == m_arrTodayMission.end())
+        return false;
+    mission->nClear = 1;
+    mission->bNewClear = true;
+    return true;
+}
+
 void hGameControl::setMissionClear(int index) {
     if (index < 0 || index >= kTodayMissionCount)
         return;
     m_arrTodayMission[index].nClear = 1;
     m_arrTodayMission[index].bNewClear = true;
-    // The rubies that a clear earns are promised before it, and must not be saved apart from it.
-    gameData_SaveWith(eSaveKind_TodayMissionClear, 0, eSaveKind_RewardOwed);
+    gameData_Save(eSaveKind_TodayMissionClear);
 }

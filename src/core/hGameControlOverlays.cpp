@@ -106,7 +106,7 @@ void hGameControl::viewLodingLayer(bool show) {
 void hGameControl::destroyLodingLayer(float) {
     removeOverlay(eTag_CloudWait);
     bridge().setToastMsg(getLocalizingName15(eNationWord_TimeCheckFail));
-    m_nGpgStep = eGpgStep_Failed;
+    setGPGstep(eGpgStep_Failed);
 }
 
 void hGameControl::viewRestartLayer(bool show) {

@@ -183,6 +183,9 @@ void hGameControl::provideBallAndUserId() {
 // ---- Reloading. A load changes only what its file holds, so everything goes back to its start value first.
 
 void hGameControl::reloadSaveFiles() {
+    // The promises come with the files, and none of them is a screen's of this run.
+    m_vecTokensOfThisRun.clear();
+    m_bRewardsSettled = false;
     m_pStageClearArray.fill({0});
     loadStageClearInfo(eTab_Stage);
     loadStageClearInfo(eTab_Nonstop);
@@ -204,6 +207,7 @@ void hGameControl::resetGameData_Cloud() {
     m_bNonstopOpen = false;
     bridge().m_pMyInfo->m_nWinCount = 0;
     m_vecPaidRewards.clear();
+    m_arrUnseenRewards = {};
 
     m_nMainQuestLevel = {};
     m_arrMainQuest = {};

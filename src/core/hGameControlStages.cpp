@@ -148,6 +148,13 @@ int hGameControl::getStageState(int stage, _tabKind tab) const {
     return stage >= 1 && stage <= std::ssize(records) ? records[stage - 1] : -1;
 }
 
+int hGameControl::storedStageState(int stage, _tabKind tab) const {
+    const std::string text = save::readText(pathToLoad(recordFile(tab)));
+    // Without a file only the first stage is open, as at a first start.
+    const std::vector<int> records = text.empty() ? std::vector<int>{0} : parse::stageRecords(text, m_nMaxStage[tab]);
+    return stage >= 1 && stage <= std::ssize(records) ? records[stage - 1] : -1;
+}
+
 int hGameControl::getTotalStar(_tabKind tab) const {
     int total = 0;
     for (const int stars : stageRecords(tab))

@@ -16,6 +16,7 @@
 #include "popups/NoticeLayer.h"
 #include "util/PopupGDPRLayer.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace engine;
@@ -52,7 +53,7 @@ bool MainMenuScene::init() {
     ui::counterScale(ui::addSprite(this, ui::kBackgroundImage, ui::windowCentre()));
     MainMenu_UISet();
     initRubyPannel();
-    showSettledRewards();
+    showNextReward();
 
     enableKeys();
     schedule(&MainMenuScene::JniMegCheckFun, kMatchPollSeconds);
@@ -164,24 +165,15 @@ void MainMenuScene::setNoRewardLayer_delay() {
     addChild(NoticeLayer::createWithNotice(eNotice_Ok, eNationWord_NoReceived), kNoRewardZ, eTag_MenuNoReward);
 }
 
-// What the game handed over at launch because the screen that promised it was gone before its claim: a box a kind,
-// one after the other.
-void MainMenuScene::showSettledRewards() {
-    std::array<int, eOwed_ItemNum2 + 1> amounts{};
-    for (const tOwedReward& reward : control().takeSettledRewards())
-        amounts[reward.nKind] = saturatedSum(amounts[reward.nKind], reward.nAmount);
-    for (int kind = eOwed_Ruby; kind <= eOwed_ItemNum2; ++kind)
-        if (amounts[kind] > 0)
-            m_vecRewardsToShow.push_back({.nKind = _owedKind(kind), .nAmount = amounts[kind]});
-    showNextReward();
-}
-
+// What a launch handed over because the screen that promised it was gone before its claim: a box a kind, one after
+// the other. The launch may hand it over after this menu is built, once its cloud sync is over.
 void MainMenuScene::showNextReward() {
-    if (m_vecRewardsToShow.empty() || getChildByTag(eTag_MenuNotice))
+    if (getChildByTag(eTag_MenuNotice))
         return;
-    const tOwedReward reward = m_vecRewardsToShow.front();
-    m_vecRewardsToShow.erase(m_vecRewardsToShow.begin());
-    addChild(NoticeLayer::createWithPaidReward(reward.nKind, reward.nAmount), kNoticeZ, eTag_MenuNotice);
+    const std::array<int, kOwedKindCount>& unseen = control().unseenRewards();
+    const auto next = std::ranges::find_if(unseen, [](int amount) { return amount > 0; });
+    if (next != unseen.end())
+        addChild(NoticeLayer::createWithPaidReward(_owedKind(next - unseen.begin()), *next), kNoticeZ, eTag_MenuNotice);
 }
 
 void MainMenuScene::onKeyReleased(Key key) {
@@ -201,9 +193,14 @@ void MainMenuScene::onKeyReleased(Key key) {
 }
 
 bool MainMenuScene::closeTopPopup() {
-    for (const int tag : {eTag_MenuNoReward, eTag_MenuExit, eTag_MenuShop, eTag_MenuNotice}) {
+    for (const int tag : {eTag_MenuNoReward, eTag_MenuExit, eTag_MenuShop}) {
         if (removeChildByTag(tag))
             return true;
+    }
+    // A reward box is taken as if its button were pressed, or it would come back.
+    if (auto* notice = getChildByTag<NoticeLayer>(eTag_MenuNotice)) {
+        notice->claimReward();
+        return true;
     }
     if (auto* quests = getChildByTag<questLayer>(eTag_MenuQuest)) {
         quests->backKeyEvent();

@@ -73,7 +73,6 @@ private:
     void openExitDialog();
     bool closeTopPopup();
     void setNoRewardLayer_delay();
-    void showSettledRewards();
     void showNextReward();
     void refreshCash();
     void checkTime();
@@ -117,7 +116,6 @@ private:
 
     // A mode start or a match is under way: the menu takes no taps and its tables are empty.
     bool m_bBusy = false;
-    std::vector<tOwedReward> m_vecRewardsToShow;
     bool m_bTableLeftEmpty = false;
     int m_nShownRuby = 0;
     int m_nCheckedDay = 0; // the device's date at the last look at the clock

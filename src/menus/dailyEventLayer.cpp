@@ -41,9 +41,10 @@ bool payIfDue() {
     if (paidBefore)
         index = index < kDayCount - 1 ? index + 1 : 0;
     // The day is saved with the promise of its rubies: paid apart, an end between the two writes would pay it twice.
-    const int token = index >= 0 && index < kDayCount ? control().oweReward(eOwed_Ruby, nTodayBonusRuby[index]) : 0;
-    control().gameData_SaveWith(eSaveKind_TodayBonusCount, 0, eSaveKind_RewardOwed);
-    control().payReward(token);
+    if (index >= 0 && index < kDayCount)
+        control().payReward(control().oweReward(eOwed_Ruby, nTodayBonusRuby[index], eSaveKind_TodayBonusCount));
+    else
+        control().gameData_Save(eSaveKind_TodayBonusCount);
     return true;
 }
 

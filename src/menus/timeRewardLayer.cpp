@@ -124,10 +124,10 @@ void timeRewardLayer::claim() {
     // The time and the rubies are in different files, so the rubies are promised first and hold only once the time
     // is saved; paid before it, an end between the two would pay them again.
     const std::int64_t now = clock::now();
-    const int token = control().oweReward(eOwed_Ruby, kRewardRubies, eOwedIf_RewardTime, now);
-    control().gameData_Save(eSaveKind_RewardOwed);
-    control().m_nRewardTime = now;
-    saveRewardTime();
+    const int token = control().oweReward(eOwed_Ruby, kRewardRubies, eOwedIf_RewardTime, now, [now] {
+        control().m_nRewardTime = now;
+        saveRewardTime();
+    });
     control().payReward(token);
     bridge().JniMessage(eJni_Interstitial);
     resetRewardPannel();

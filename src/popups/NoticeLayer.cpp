@@ -36,10 +36,8 @@ bool NoticeLayer::initWithNotice(noticeType type, _nationWord message) {
     m_nNationWord = message;
     ui::addDoubleDimmer(this);
 
-    if (type == eNotice_ItemReward)
-        addItemBox();
-    else if (type == eNotice_RubyReward)
-        addRubyBox();
+    if (type == eNotice_ItemReward || type == eNotice_RubyReward)
+        addMilestoneBox();
     else if (type == eNotice_Subscribe)
         addVipOffer();
     else

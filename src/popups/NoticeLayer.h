@@ -42,7 +42,7 @@ public:
     static NoticeLayer* createWithPaidReward(_owedKind kind, int amount);
 
     void onExit() override;
-    // Pays what a reward box holds, and removes it.
+    // Takes what a reward box holds, and removes it.
     void claimReward();
 
 private:
@@ -51,8 +51,7 @@ private:
     engine::MenuItem::Callback buttonHandler();
     void addMessage();
     void addAnswerButtons();
-    void addItemBox();
-    void addRubyBox();
+    void addMilestoneBox();
     void addRewardBox(const char* box, const std::string& picture, int count);
     void checkFirework();
     void addVipOffer();
@@ -65,7 +64,8 @@ private:
     void delayEventAction();
 
     std::function<void()> m_fnYesCallback;
-    std::function<void()> m_fnPayReward;
+    // What the claim of a reward box does besides closing it.
+    std::function<void()> m_fnClaim;
     bool m_bNonStop = false;
     // Leaving hides the middle ad, unless that belongs to the pause popup underneath.
     bool m_bMidAdShown = true;

@@ -20,14 +20,18 @@ constexpr int kTagFirework = 1013;
 
 enum Item { kThunder, kExtraBalls };
 
+// What a milestone box holds, and how it looks.
 struct Box {
     const char* skin;
-    int count;
+    tOwedReward reward;
 };
 
 Box itemBoxOf(int stage) {
     // Every second step in size adds an item.
-    const auto box = [](const char* skin, int size) { return Box{skin, (size + 1) / 2}; };
+    const auto box = [stage](const char* skin, int size) {
+        const bool extraBalls = stage / 10 % 2 == 0;
+        return Box{skin, {.nKind = extraBalls ? eOwed_ItemNum2 : eOwed_ItemNum1, .nAmount = (size + 1) / 2}};
+    };
     if (stage % 100 == 0)
         return box("box3", stage < 500 ? 3 : std::min(7, 4 + (stage - 500) / 250));
     if (stage % 20 == 0)
@@ -36,22 +40,19 @@ Box itemBoxOf(int stage) {
 }
 
 Box rubyBoxOf(int stage) {
+    const auto box = [](const char* skin, int rubies) { return Box{skin, {.nKind = eOwed_Ruby, .nAmount = rubies}}; };
     if (stage % 100 == 0)
-        return {"box3", 300};
-    return stage % 40 == 0 ? Box{"box2", 150} : Box{"box1", 50};
+        return box("box3", 300);
+    return stage % 40 == 0 ? box("box2", 150) : box("box1", 50);
+}
+
+Box milestoneBoxOf(noticeType box, int stage) {
+    return box == eNotice_ItemReward ? itemBoxOf(stage) : rubyBoxOf(stage);
 }
 
 void refreshItemBadge(_owedKind kind) {
     if (KorvaneGame* game = existingGame())
         kind == eOwed_ItemNum1 ? game->refreshItemNum1() : game->refreshItemNum2();
-}
-
-void giveItems(int item, int count) {
-    const bool thunder = item == kThunder;
-    int& held = thunder ? control().m_nItemNum1 : control().m_nItemNum2;
-    held = saturatedSum(held, count);
-    control().gameData_Save(thunder ? eSaveKind_ItemNum1 : eSaveKind_ItemNum2, held);
-    refreshItemBadge(thunder ? eOwed_ItemNum1 : eOwed_ItemNum2);
 }
 
 std::string pictureOf(_owedKind kind) {
@@ -63,16 +64,13 @@ std::string pictureOf(_owedKind kind) {
 } // namespace
 
 tOwedReward NoticeLayer::milestoneReward(noticeType box, int stage) {
-    if (box != eNotice_ItemReward)
-        return {.nKind = eOwed_Ruby, .nAmount = rubyBoxOf(stage).count};
-    const bool extraBalls = stage / 10 % 2 == 0;
-    return {.nKind = extraBalls ? eOwed_ItemNum2 : eOwed_ItemNum1, .nAmount = itemBoxOf(stage).count};
+    return milestoneBoxOf(box, stage).reward;
 }
 
 NoticeLayer* NoticeLayer::createWithPromisedReward(noticeType box, int token) {
     NoticeLayer* layer = createWithNotice(box, eNationWord_None);
     const _owedKind kind = milestoneReward(box, control().m_nStage).nKind;
-    layer->m_fnPayReward = [token, kind] {
+    layer->m_fnClaim = [token, kind] {
         control().payReward(token);
         if (kind != eOwed_Ruby)
             refreshItemBadge(kind);
@@ -81,7 +79,9 @@ NoticeLayer* NoticeLayer::createWithPromisedReward(noticeType box, int token) {
 }
 
 NoticeLayer* NoticeLayer::createWithPaidReward(_owedKind kind, int amount) {
-    return createWith(&NoticeLayer::initWithPaidReward, kind, amount);
+    NoticeLayer* layer = createWith(&NoticeLayer::initWithPaidReward, kind, amount);
+    layer->m_fnClaim = [kind] { control().forgetUnseenReward(kind); };
+    return layer;
 }
 
 bool NoticeLayer::initWithPaidReward(_owedKind kind, int amount) {
@@ -91,18 +91,9 @@ bool NoticeLayer::initWithPaidReward(_owedKind kind, int amount) {
     return true;
 }
 
-void NoticeLayer::addItemBox() {
-    const int stage = control().m_nStage;
-    const Box box = itemBoxOf(stage);
-    const int item = stage / 10 % 2 == 0 ? kExtraBalls : kThunder;
-    m_fnPayReward = [item, box] { giveItems(item, box.count); };
-    addRewardBox(box.skin, fmt::format("210614_resource/reward_item{:02}.webp", item), box.count);
-}
-
-void NoticeLayer::addRubyBox() {
-    const Box box = rubyBoxOf(control().m_nStage);
-    m_fnPayReward = [box] { control().addRuby(box.count); };
-    addRewardBox(box.skin, "game/game_img_ruby.webp", box.count);
+void NoticeLayer::addMilestoneBox() {
+    const Box box = milestoneBoxOf(m_nNoticeType, control().m_nStage);
+    addRewardBox(box.skin, pictureOf(box.reward.nKind), box.reward.nAmount);
 }
 
 void NoticeLayer::addRewardBox(const char* box, const std::string& picture, int count) {
@@ -116,7 +107,7 @@ void NoticeLayer::addRewardBox(const char* box, const std::string& picture, int 
 }
 
 void NoticeLayer::claimReward() {
-    callIfSet(std::exchange(m_fnPayReward, nullptr));
+    callIfSet(std::exchange(m_fnClaim, nullptr));
     removeFromParent();
 }
 

@@ -135,9 +135,8 @@ void ResultLayer::addBounsPoint(int points) {
     m_pGaugeTimer->setPercentage(control().m_nBonusPoint);
     if (reached == kHalf.points || reached >= kFull.points) {
         const _itemGaugeEffect mark = reached == kHalf.points ? eItemGauge_Half : eItemGauge_Full;
-        m_arrBoardTokens[mark].push_back(control().oweReward(eOwed_Ruby, kMarks[mark].rubies));
         // Past its mark the gauge cannot earn the board again, so the two are saved as one.
-        control().gameData_SaveWith(eSaveKind_BonusPoint, control().m_nBonusPoint, eSaveKind_RewardOwed);
+        m_arrBoardTokens[mark].push_back(control().oweReward(eOwed_Ruby, kMarks[mark].rubies, eSaveKind_BonusPoint));
         itemGetEffect(mark);
         // A screen that is on its way out answers no button, so its board could never be taken.
         if (m_bBusy)

@@ -32,14 +32,6 @@ Node* createAmountLabel(int rubies) {
     return MYLabelPerChar::create(std::to_string(rubies), digits, "0123456789", kAnchorCentre);
 }
 
-// The clear flags are saved with the promise of the rubies.
-void markMissionCleared() {
-    for (int mission = 0; mission < kTodayMissionCount; ++mission)
-        if (control().m_arrTodayMission[mission].nStage == control().m_nStage)
-            return control().setMissionClear(mission);
-    control().gameData_Save(eSaveKind_RewardOwed);
-}
-
 } // namespace
 
 void ResultLayer::initWithtTodayMission(_gameResult result) {
@@ -61,8 +53,8 @@ void ResultLayer::showMissionCleared() {
     ui::addSprite(m_pPanel, "210805_todaymission/result/result_ruby200.webp", onPanel(0.5f, 0.65f));
     addClearBanner(0.4f);
     addMainButton(claimButton(eButton_ClaimMission, buttonHandler()), kButtonY);
-    m_nRewardToken = control().oweReward(eOwed_Ruby, kMissionRubies);
-    markMissionCleared();
+    control().markMissionClear(control().m_nStage);
+    m_nRewardToken = control().oweReward(eOwed_Ruby, kMissionRubies, eSaveKind_TodayMissionClear);
     scheduleOnce(&ResultLayer::checkFirework, kFirstFireworkDelay);
 }
 
@@ -97,11 +89,13 @@ void ResultLayer::initWithtTodayMission_Classic() {
     int& best = control().m_nTodayMissionBestScore;
     const int reached = KorvaneGame::getInstance()->m_nTurnCount;
     m_nTodayReward = ladderReward(best, reached);
-    if (m_nTodayReward != 0)
-        m_nRewardToken = control().oweReward(eOwed_Ruby, m_nTodayReward);
+    // Only a new best earns rubies.
     if (reached > best) {
         best = reached;
-        control().gameData_SaveWith(eSaveKind_TodayMissionBestScore, best, eSaveKind_RewardOwed);
+        if (m_nTodayReward != 0)
+            m_nRewardToken = control().oweReward(eOwed_Ruby, m_nTodayReward, eSaveKind_TodayMissionBestScore);
+        else
+            control().gameData_Save(eSaveKind_TodayMissionBestScore, best);
     }
 
     sound().Sound_Effect(sfx::kWon);

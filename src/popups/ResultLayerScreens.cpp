@@ -180,15 +180,16 @@ void ResultLayer::addStarSlots(int lit) {
 }
 
 void ResultLayer::recordStars(int oldStars) {
-    // The box is promised before the stars are written; a promise without its stars is never paid, and the stage,
-    // still open, can earn it again.
+    // A promise without its stars on disk is never paid, and the stage, still open, can earn it again.
+    const auto saveStars = [this] { control().saveStageClearInfo_Now(m_nStar, stageTab()); };
     if (m_bMilestone) {
         const tOwedReward box = NoticeLayer::milestoneReward(milestoneBoxOf(m_bNonstop), control().m_nStage);
-        m_nRewardToken = control().oweReward(
-            box.nKind, box.nAmount, m_bNonstop ? eOwedIf_NonstopCleared : eOwedIf_StageCleared, control().m_nStage);
-        control().gameData_Save(eSaveKind_RewardOwed);
+        m_nRewardToken =
+            control().oweReward(box.nKind, box.nAmount, m_bNonstop ? eOwedIf_NonstopCleared : eOwedIf_StageCleared,
+                                control().m_nStage, saveStars);
+    } else {
+        saveStars();
     }
-    control().saveStageClearInfo_Now(m_nStar, stageTab());
     bridge().setAchievementRecode(eAchieve_TotalStar,
                                   control().getTotalStar(eTab_Stage) + control().getTotalStar(eTab_Nonstop));
     bridge().setLeaderBoardRecode(m_bNonstop ? eLeaderBoard_NonstopStar : eLeaderBoard_StageStar,

@@ -20,17 +20,26 @@
 #include <csignal>
 #include <filesystem>
 
+#include <fmt/core.h>
+
 using namespace testing;
 
 // Every save replaces its file with a rename, so the renames count the finished writes. A process armed with a number
 // ends itself with SIGKILL right after that write: between it and the next, the one place where a kill can fall
 // between two saves that belong together.
+// A file name set in g_strFailingFile makes every save of that file fail, as a full disk would, and leaves the file as
+// it was.
 namespace {
 int g_nRenames = 0;
 int g_nKillAtRename = 0;
+std::string g_strFailingFile;
 } // namespace
 
 extern "C" int rename(const char* from, const char* to) noexcept {
+    if (!g_strFailingFile.empty() && std::string_view(to).ends_with(g_strFailingFile)) {
+        errno = ENOSPC;
+        return -1;
+    }
     const int result = renameat(AT_FDCWD, from, AT_FDCWD, to);
     if (++g_nRenames == g_nKillAtRename)
         raise(SIGKILL);
@@ -196,35 +205,69 @@ const Screen kInstantRewards[] = {
     },
 };
 
-class RewardKills : public TestWithParam<Screen> {
-protected:
-    // Plays in a child process and ends it with SIGKILL, as a crash or a power cut would: no exit code runs. With
-    // `killAtWrite` it ends right after that write, if the steps get so far. Returns the writes that the steps made.
-    int playAndKill(const std::vector<std::function<void(drive::Driver&)>>& steps, int killAtWrite = 0) {
-        int ends[2];
-        if (pipe(ends) != 0)
-            throw std::runtime_error("no pipe");
-        const pid_t child = fork();
-        if (child == 0) {
-            close(ends[0]);
-            drive::Driver game(launch());
-            game.skipIntro();
+using Steps = std::vector<std::function<void(drive::Driver&)>>;
+
+// Where the writes are counted from: the steps come after the intro, or they include it.
+enum class From { TheMainMenu, TheLaunch };
+
+// Plays in a child process and ends it with SIGKILL, as a crash or a power cut would: no exit code runs. With
+// `killAtWrite` it ends right after that write, if the steps get so far. Returns the writes that the steps made.
+int playAndKill(const drive::Options& options, const Steps& steps, int killAtWrite = 0, From from = From::TheMainMenu) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        throw std::runtime_error("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        const auto arm = [killAtWrite] {
             g_nRenames = 0;
             g_nKillAtRename = killAtWrite;
-            for (const auto& step : steps)
-                step(game);
-            if (write(ends[1], &g_nRenames, sizeof g_nRenames) != sizeof g_nRenames)
-                _exit(EXIT_FAILURE);
-            raise(SIGKILL);
+        };
+        if (from == From::TheLaunch)
+            arm();
+        drive::Driver game(options);
+        if (from == From::TheMainMenu) {
+            game.skipIntro();
+            arm();
         }
-        close(ends[1]);
-        int writes = 0;
-        const bool toTheEnd = read(ends[0], &writes, sizeof writes) == sizeof writes;
-        close(ends[0]);
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the play stopped on its own: " << status;
-        return toTheEnd ? writes : -1;
+        for (const auto& step : steps)
+            step(game);
+        if (write(ends[1], &g_nRenames, sizeof g_nRenames) != sizeof g_nRenames)
+            _exit(EXIT_FAILURE);
+        raise(SIGKILL);
+    }
+    close(ends[1]);
+    int writes = 0;
+    const bool toTheEnd = read(ends[0], &writes, sizeof writes) == sizeof writes;
+    close(ends[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the play stopped on its own: " << status;
+    return toTheEnd ? writes : -1;
+}
+
+// The box that the main menu shows for a reward that a launch handed over, taken.
+void takeTheShownReward(drive::Driver& game, const Holdings& reward) {
+    for (const int amount : {reward.rubies, reward.thunder, reward.extraBalls}) {
+        if (amount == 0)
+            continue;
+        ASSERT_TRUE(game.waitUntil([&] { return game.find<NoticeLayer>() != nullptr; }, 1))
+            << "the reward was paid without a word";
+        EXPECT_TRUE(game.hasText(fmt::format("X {}", amount)));
+        game.tapButton(kClaim);
+        EXPECT_FALSE(game.find<NoticeLayer>());
+    }
+}
+
+void expectNoBoxComes(drive::Driver& game) {
+    game.wait(1);
+    EXPECT_FALSE(game.find<NoticeLayer>()) << "shown again";
+}
+
+class RewardKills : public TestWithParam<Screen> {
+protected:
+    int playAndKill(const Steps& steps, int killAtWrite = 0, From from = From::TheMainMenu) {
+        return ::playAndKill(launch(), steps, killAtWrite, from);
     }
 
     drive::Options launch() const { return {.settings = {.dataFolder = m_strData}}; }
@@ -310,6 +353,51 @@ TEST_P(KilledBeforeTheClaim, TheNextLaunchPaysWhatNoClaimPaidAndShowsIt) {
     }
 }
 
+// The launch pays what the screen promised: a second kill, in its intro or after any of its writes up to the box
+// being taken, must lose neither the reward nor its box.
+TEST_P(KilledBeforeTheClaim, AKillDuringTheNextLaunchKeepsTheNoticeOfWhatItPaid) {
+    const Screen& screen = GetParam();
+    startOver();
+    playAndKill({screen.open});
+    const std::string killedOnTheScreen = m_folder.path("killed/");
+    std::filesystem::copy(m_strData, killedOnTheScreen);
+    const auto backToTheScreen = [&] {
+        std::filesystem::remove_all(m_strData);
+        std::filesystem::copy(killedOnTheScreen, m_strData);
+    };
+    const Steps toTheBox{[](drive::Driver& game) { game.skipIntro(); },
+                         [&](drive::Driver& game) { takeTheShownReward(game, screen.reward); }};
+    const int writes = playAndKill(toTheBox, 0, From::TheLaunch);
+    ASSERT_GT(writes, 0);
+    std::printf("%s: the next launch killed after each of its %d writes\n", screen.name, writes);
+
+    struct Kill {
+        std::string moment;
+        Steps steps;
+        int atWrite = 0;
+    };
+    std::vector<Kill> kills{{"in the intro", {[](drive::Driver& game) { game.wait(0.5f); }}}};
+    for (int write = 1; write <= writes; ++write)
+        kills.push_back({fmt::format("after write {} of {}", write, writes), toTheBox, write});
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(kill.moment);
+        backToTheScreen();
+        playAndKill(kill.steps, kill.atWrite, From::TheLaunch);
+
+        drive::Driver game(launch());
+        EXPECT_EQ(Holdings::now(), expected());
+        game.skipIntro();
+        // The last write is the one that forgets the box once it is taken.
+        if (kill.atWrite != writes)
+            takeTheShownReward(game, screen.reward);
+        expectNoBoxComes(game);
+        game.restart();
+        game.skipIntro();
+        expectNoBoxComes(game);
+        EXPECT_EQ(Holdings::now(), expected()) << "paid again";
+    }
+}
+
 TEST_P(KilledBeforeTheClaim, NoKillBetweenTwoWritesLosesTheRewardOrPaysItTwice) {
     killAfterEachWrite();
 }
@@ -327,5 +415,86 @@ std::string nameOf(const TestParamInfo<Screen>& screen) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, KilledBeforeTheClaim, ValuesIn(kScreens), nameOf);
 INSTANTIATE_TEST_SUITE_P(Screens, KilledWhileItPays, ValuesIn(kInstantRewards), nameOf);
+
+} // namespace
+
+namespace {
+
+// A claim pays only what is on disk: a stage record whose save failed earns no box.
+TEST(RewardConditions, AMilestoneWhoseClearCouldNotBeSavedPaysOnlyOnceItIsEarnedAgain) {
+    support::TempFolder folder;
+    drive::Driver game({.settings = {.dataFolder = folder.path()}, .player = drive::Player{.stagesCleared = 9}});
+    const auto clearAndClaim = [&game] {
+        game.skipIntro();
+        drive::startGame(game, eGameKind_Stage, 10);
+        endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
+        awaitButton(game, kClaim);
+        game.tapButton(kClaim);
+    };
+    g_strFailingFile = save::kStageFile;
+    clearAndClaim();
+    g_strFailingFile.clear();
+    EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems) << "paid for a clear that is not on disk";
+
+    game.restart();
+    EXPECT_EQ(control().getNowPlayStage(eTab_Stage), 10);
+    EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems);
+    clearAndClaim();
+    EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems + 1);
+    game.restart();
+    EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems + 1);
+}
+
+// The mark of a claim outlives its promise by one write, and the next launch clears it with a single one.
+TEST(RewardConditions, ALaunchAfterAClaimWritesOnceMoreThanAnyOther) {
+    support::TempFolder folder;
+    const drive::Options options{.settings = {.dataFolder = folder.path()}};
+    drive::Driver({.settings = options.settings, .player = drive::Player{.stagesCleared = 3}}).skipIntro();
+    const Steps toTheMenu{[](drive::Driver& game) {
+        game.skipIntro();
+        game.wait(1);
+    }};
+    playAndKill(options, {[](drive::Driver& game) { game.tapButton("playtime_on"); },
+                          [](drive::Driver& game) { game.tapButton(kClaim); }});
+
+    const int afterTheClaim = playAndKill(options, toTheMenu, 0, From::TheLaunch);
+    const int afterThat = playAndKill(options, toTheMenu, 0, From::TheLaunch);
+    std::printf("writes of a launch: %d after a claim, %d after that\n", afterTheClaim, afterThat);
+    EXPECT_EQ(afterTheClaim, afterThat + 1);
+}
+
+// Computer A is killed on a screen that promised 200 rubies; computer B, on the same account, uploads later. A's next
+// launch downloads B's save, so the promise is gone with A's files and nothing may be shown for it.
+TEST(CloudRewards, ADownloadAtLaunchTakesThePromiseAlongAndNothingIsShownForIt) {
+    support::TempFolder root;
+    std::int64_t now = drive::kDefaultNow;
+    const auto on = [&](const char* computer, std::optional<drive::Player> player = std::nullopt) {
+        now += 3600;
+        drive::Options options{.player = std::move(player), .now = now};
+        options.settings.dataFolder = root.path(computer);
+        options.settings.cloudFolder = root.path("cloud/");
+        options.settings.account = "x";
+        return options;
+    };
+    drive::Driver(on("a", drive::Player{.stagesCleared = 100, .rubies = kRubies})).skipIntro();
+    playAndKill(on("a"), {kScreens[0].open});
+    {
+        drive::Driver b(on("b", drive::Player{}));
+        b.skipIntro();
+        ASSERT_EQ(control().m_nRuby, kRubies);
+        control().addRuby(7);
+    }
+
+    drive::Driver a(on("a"));
+    a.skipIntro();
+    a.wait(1);
+    EXPECT_EQ(control().m_nRuby, kRubies + 7);
+    EXPECT_FALSE(control().isMissionClear(0));
+    EXPECT_FALSE(a.find<NoticeLayer>()) << "shows rubies that the download took away";
+    a.restart();
+    a.skipIntro();
+    expectNoBoxComes(a);
+    EXPECT_EQ(control().m_nRuby, kRubies + 7);
+}
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "core/ReviewCounter.h"
 #include "menus/MainMenuScene.h"
+#include "popups/NoticeLayer.h"
+
+#include <fmt/core.h>
 
 namespace {
 
@@ -104,7 +107,10 @@ TEST(Milestone, BoxesHoldWhatTheirStageDeserves) {
     for (const Case& c : kCases) {
         control().m_nItemNum1 = control().m_nItemNum2 = control().m_nRuby = 0;
         control().m_nStage = c.stage;
-        game.scene()->addChild(NoticeLayer::createWithNotice(c.box, eNationWord_None));
+        const tOwedReward reward = NoticeLayer::milestoneReward(c.box, c.stage);
+        game.scene()->addChild(NoticeLayer::createWithPromisedReward(
+            c.box, control().oweReward(reward.nKind, reward.nAmount, eSaveKind_BonusPoint)));
+        EXPECT_TRUE(game.hasText(fmt::format("X {}", reward.nAmount))) << c.stage;
         game.tapButton(game.kClaim);
         EXPECT_EQ(std::tie(control().m_nItemNum1, control().m_nItemNum2, control().m_nRuby),
                   std::tie(c.thunder, c.extraBalls, c.rubies))
