@@ -119,9 +119,10 @@ public:
     // Keeps the promise in memory only, and returns its token.
     int oweReward(_owedKind kind, int amount, _owedCondition condition = eOwedIf_Always,
                   std::int64_t conditionValue = 0);
-    // Hands the reward over and saves it; nothing when it was paid already.
-    void payReward(int token);
-    // What the launch handed over, for the main menu to show. It empties the list.
+    // Hands the reward over and saves it; nothing when it was paid already. With `onMainMenu` the screen that promised
+    // it is gone, and the main menu tells of it as it tells of what the launch handed over.
+    void payReward(int token, bool onMainMenu = false);
+    // What was handed over with no screen to show it, for the main menu to show. It empties the list.
     std::vector<tOwedReward> takeSettledRewards() { return std::exchange(m_vecSettledRewards, {}); }
 
     // ---- Save files.

@@ -30,7 +30,7 @@ int& hGameControl::holding(_owedKind kind) {
     }
 }
 
-void hGameControl::payReward(int token) {
+void hGameControl::payReward(int token, bool onMainMenu) {
     if (token <= 0)
         return;
     const auto owed = std::ranges::find(m_vecOwedRewards, token, &tOwedReward::nToken);
@@ -41,6 +41,8 @@ void hGameControl::payReward(int token) {
     held = saturatedSum(held, owed->nAmount);
     m_vecPaidRewards.push_back(token);
     gameData_SaveWith(kHoldingKeys[owed->nKind], held, eSaveKind_RewardPaid);
+    if (onMainMenu)
+        m_vecSettledRewards.push_back(*owed);
 
     m_vecOwedRewards.erase(owed);
     gameData_Save(eSaveKind_RewardOwed);

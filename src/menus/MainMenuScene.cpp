@@ -164,8 +164,8 @@ void MainMenuScene::setNoRewardLayer_delay() {
     addChild(NoticeLayer::createWithNotice(eNotice_Ok, eNationWord_NoReceived), kNoRewardZ, eTag_MenuNoReward);
 }
 
-// What the game handed over at launch because the screen that promised it was gone before its claim: a box a kind,
-// one after the other.
+// What the game handed over because the screen that promised it was gone before its claim, at launch or as that
+// screen was left: a box a kind, one after the other.
 void MainMenuScene::showSettledRewards() {
     std::array<int, eOwed_ItemNum2 + 1> amounts{};
     for (const tOwedReward& reward : control().takeSettledRewards())
@@ -224,7 +224,8 @@ bool MainMenuScene::closeTopPopup() {
 }
 
 void MainMenuScene::refreshCash() {
-    showNextReward();
+    // Also what a screen that was left paid after this menu had been built.
+    showSettledRewards();
     checkTime();
     refreshAdRubyButton();
     if (const int rubies = control().m_nRuby; rubies != m_nShownRuby)
