@@ -127,7 +127,8 @@ public:
     int oweReward(_owedKind kind, int amount, _owedCondition condition, std::int64_t conditionValue,
                   const std::function<void()>& saveProgress);
     // Hands the reward over and saves it; nothing when it was paid already, or while its condition is not on disk.
-    void payReward(int token);
+    // With `onMainMenu` the screen that promised it is gone, and the main menu tells of it as of what a launch paid.
+    void payReward(int token, bool onMainMenu = false);
     // By _owedKind: what a launch handed over and the main menu has still to show.
     const std::array<int, kOwedKindCount>& unseenRewards() const { return m_arrUnseenRewards; }
     // The main menu has shown what was handed over of this kind.

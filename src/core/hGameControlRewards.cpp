@@ -57,7 +57,7 @@ int& hGameControl::holding(_owedKind kind) {
     }
 }
 
-void hGameControl::payReward(int token) {
+void hGameControl::payReward(int token, bool onMainMenu) {
     if (token <= 0)
         return;
     const auto owed = std::ranges::find(m_vecOwedRewards, token, &tOwedReward::nToken);
@@ -68,7 +68,15 @@ void hGameControl::payReward(int token) {
     int& held = holding(owed->nKind);
     held = saturatedSum(held, owed->nAmount);
     m_vecPaidRewards.push_back(token);
-    gameData_SaveWith(kHoldingKeys[owed->nKind], held, eSaveKind_RewardPaid);
+    const SaveValues values(*this);
+    engine::Dictionary changes = values.entries(kHoldingKeys[owed->nKind]);
+    changes.merge(values.entries(eSaveKind_RewardPaid));
+    // What the main menu is to show is kept in the write that pays it, so that no kill can hide it.
+    if (onMainMenu) {
+        m_arrUnseenRewards[owed->nKind] = saturatedSum(m_arrUnseenRewards[owed->nKind], owed->nAmount);
+        changes.merge(values.entries(eSaveKind_RewardUnseen));
+    }
+    writeGameFile(changes);
 
     m_vecOwedRewards.erase(owed);
     std::erase(m_vecTokensOfThisRun, token);

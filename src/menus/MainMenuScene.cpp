@@ -221,6 +221,7 @@ bool MainMenuScene::closeTopPopup() {
 }
 
 void MainMenuScene::refreshCash() {
+    // Also what a screen that was left, or the launch, paid after this menu had been built.
     showNextReward();
     checkTime();
     refreshAdRubyButton();

@@ -6,6 +6,7 @@
 #include "engine/ProgressTimer.h"
 
 #include <array>
+#include <optional>
 
 // The price of a continue in rubies, by the number of continues that the game has already had.
 inline constexpr std::array nContinuePay{200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100};
@@ -62,7 +63,11 @@ public:
     // The rubies of the today-classic steps that lie above `best` and within `reached`.
     static int ladderReward(int best, int reached);
 
+    void onEnter() override;
     void onExit() override;
+    // Going to the background may be the last that the game hears: the end screen on show, if any, adds at once what
+    // its score or its stars have earned.
+    static void keepEarnedPoints();
     // Closes the topmost thing; a reward that is on show is claimed, never lost.
     void backKeyCallback();
     // A continue that cost no rubies takes effect a moment from now.
@@ -159,9 +164,15 @@ private:
     void updateScore();
     void updateScore_100Ball();
     void endCountUp(const engine::TimerKey& timer);
+    void showCount();
     void addBonusGauge();
     void setGetItem();
     void addBounsPoint(int points);
+    std::optional<_itemGaugeEffect> gainPoint();
+    void showMark(_itemGaugeEffect mark);
+    void addUncountedPoints(bool onScreen);
+    void promiseBoard(_itemGaugeEffect mark);
+    void payBoard(_itemGaugeEffect mark, bool onMainMenu);
     void itemGetEffect(_itemGaugeEffect mark);
     void addBlocker();
     void setRewardLayer(_itemGaugeEffect reached);
@@ -182,6 +193,8 @@ private:
     int m_nTargetScore = -1;
     int m_nCurScore = -1;
     int m_nBestScore = -1;
+    // The bonus points that the score or the new stars have earned and the gauge has yet to take.
+    int m_nPointsToCome = 0;
     bool m_bButtonsShown = false;
     // The layer is on its way out and answers no button. Never cleared.
     bool m_bBusy = false;

@@ -46,6 +46,34 @@ void saveBonusPoints() {
     control().gameData_Save(eSaveKind_BonusPoint, control().m_nBonusPoint);
 }
 
+// One frame of a count-up: the next value shown, and whether reaching it earns a point.
+struct CountStep {
+    int count;
+    bool earns;
+};
+
+// Small scores count one by one, large ones in tens until the last ten.
+CountStep classicStep(int current, int target) {
+    const bool inTens = target > kHighestSlowCount && target - current > 10;
+    const int count = current + (inTens ? 10 : 1);
+    return {count, count % kClassicScorePerPoint == 0 && count <= kLastPayingClassicScore};
+}
+
+CountStep ball100Step(int current, int target) {
+    const int count = current + (current + 250 <= target ? 250 : 10);
+    return {count, count % kBall100ScorePerPoint == 0};
+}
+
+int pointsOnTheWay(int target, CountStep (*step)(int, int)) {
+    int points = 0;
+    for (int count = 0; count < target;) {
+        const CountStep next = step(count, target);
+        count = next.count;
+        points += next.earns;
+    }
+    return points;
+}
+
 // Grey until it is reached. The cross and the count take the icon's tint and opacity.
 Node* addRewardIcon(Node* panel, const GaugeMark& mark, Vec2 foot) {
     Sprite* icon = Sprite::create("game/result/result_img_ruby.webp");
@@ -69,6 +97,14 @@ Node* addReachedStamp(Node* icon) {
 
 } // namespace
 
+int result::classicBonusPoints(int score) {
+    return pointsOnTheWay(score, classicStep);
+}
+
+int result::ball100BonusPoints(int score) {
+    return pointsOnTheWay(score, ball100Step);
+}
+
 void ResultLayer::delayScore() {
     schedule(&ResultLayer::updateScore);
 }
@@ -77,23 +113,28 @@ void ResultLayer::updateScore() {
     if (m_nCurScore >= m_nTargetScore)
         return endCountUp(&ResultLayer::updateScore);
 
-    const bool inTens = m_nTargetScore > kHighestSlowCount && m_nTargetScore - m_nCurScore > 10;
-    m_nCurScore += inTens ? 10 : 1;
-    if (m_nCurScore % kClassicScorePerPoint == 0 && m_nCurScore <= kLastPayingClassicScore)
+    const CountStep next = classicStep(m_nCurScore, m_nTargetScore);
+    m_nCurScore = next.count;
+    if (next.earns)
         addBounsPoint(1);
-
-    ui::setNumber(m_pPanel->getChildByTag<Label>(kTagScore), m_nCurScore);
-    ui::setNumber(m_pPanel->getChildByTag<Label>(kTagBest), std::max(m_nCurScore, m_nBestScore));
+    showCount();
 }
 
 void ResultLayer::updateScore_100Ball() {
     if (m_nCurScore >= m_nTargetScore)
         return endCountUp(&ResultLayer::updateScore_100Ball);
 
-    m_nCurScore += m_nCurScore + 250 <= m_nTargetScore ? 250 : 10;
-    ui::setNumber(m_pPanel->getChildByTag<Label>(kTagScore), m_nCurScore);
-    if (m_nCurScore % kBall100ScorePerPoint == 0)
+    const CountStep next = ball100Step(m_nCurScore, m_nTargetScore);
+    m_nCurScore = next.count;
+    showCount();
+    if (next.earns)
         addBounsPoint(1);
+}
+
+// The 100-ball screen has no best label.
+void ResultLayer::showCount() {
+    ui::setNumber(m_pPanel->getChildByTag<Label>(kTagScore), m_nCurScore);
+    ui::setNumber(m_pPanel->getChildByTag<Label>(kTagBest), std::max(m_nCurScore, m_nBestScore));
 }
 
 void ResultLayer::endCountUp(const TimerKey& timer) {
@@ -123,28 +164,69 @@ void ResultLayer::setGetItem() {
     }
 }
 
-// Adds the points one by one; after the last it saves them and wakes the buttons.
+// Adds the points one by one; after the last it saves them and wakes the buttons. A point that was added already,
+// because the screen was left or went to the background first, is not added again.
 void ResultLayer::addBounsPoint(int points) {
     if (points == 0) {
         saveBonusPoints();
         return buttonCreateFun();
     }
 
+    if (m_nPointsToCome > 0)
+        if (const std::optional<_itemGaugeEffect> mark = gainPoint())
+            showMark(*mark);
+    runAfter(0.05f, [this, points] { addBounsPoint(points - 1); });
+}
+
+// One of the points to come. A mark that it reaches is promised at once.
+std::optional<_itemGaugeEffect> ResultLayer::gainPoint() {
+    --m_nPointsToCome;
     const int reached = static_cast<int>(m_pGaugeTimer->getPercentage() + 0.1f) + 1;
     control().m_nBonusPoint = reached < kFull.points ? reached : 0;
     m_pGaugeTimer->setPercentage(control().m_nBonusPoint);
-    if (reached == kHalf.points || reached >= kFull.points) {
-        const _itemGaugeEffect mark = reached == kHalf.points ? eItemGauge_Half : eItemGauge_Full;
-        // Past its mark the gauge cannot earn the board again, so the two are saved as one.
-        m_arrBoardTokens[mark].push_back(control().oweReward(eOwed_Ruby, kMarks[mark].rubies, eSaveKind_BonusPoint));
-        itemGetEffect(mark);
-        // A screen that is on its way out answers no button, so its board could never be taken.
-        if (m_bBusy)
-            takeReward(mark);
-        else
-            setRewardLayer(mark);
+    if (reached != kHalf.points && reached < kFull.points)
+        return std::nullopt;
+    const _itemGaugeEffect mark = reached == kHalf.points ? eItemGauge_Half : eItemGauge_Full;
+    promiseBoard(mark);
+    return mark;
+}
+
+void ResultLayer::showMark(_itemGaugeEffect mark) {
+    itemGetEffect(mark);
+    // A screen that is on its way out answers no button, so its board could never be taken.
+    if (m_bBusy)
+        payBoard(mark, true);
+    else
+        setRewardLayer(mark);
+}
+
+// Leaving does not wait for the count-up or the stars. Off the screen, the marks reached stay promised, and the next
+// launch pays them.
+void ResultLayer::addUncountedPoints(bool onScreen) {
+    if (m_nPointsToCome == 0)
+        return;
+    if (m_nCurScore >= 0 && m_nCurScore < m_nTargetScore) {
+        // The count-up then ends at its next frame.
+        m_nCurScore = m_nTargetScore;
+        showCount();
     }
-    runAfter(0.05f, [this, points] { addBounsPoint(points - 1); });
+    while (m_nPointsToCome > 0)
+        if (const std::optional<_itemGaugeEffect> mark = gainPoint(); mark && onScreen)
+            showMark(*mark);
+    saveBonusPoints();
+}
+
+// The boards' promises are made and kept here alone.
+void ResultLayer::promiseBoard(_itemGaugeEffect mark) {
+    // Past its mark the gauge cannot earn the board again, so the two are saved as one.
+    m_arrBoardTokens[mark].push_back(control().oweReward(eOwed_Ruby, kMarks[mark].rubies, eSaveKind_BonusPoint));
+}
+
+void ResultLayer::payBoard(_itemGaugeEffect mark, bool onMainMenu) {
+    if (std::vector<int>& tokens = m_arrBoardTokens[mark]; !tokens.empty()) {
+        control().payReward(tokens.back(), onMainMenu);
+        tokens.pop_back();
+    }
 }
 
 void ResultLayer::itemGetEffect(_itemGaugeEffect mark) {
@@ -188,10 +270,7 @@ void ResultLayer::setRewardLayer(_itemGaugeEffect reached) {
 
 void ResultLayer::takeReward(_itemGaugeEffect mark) {
     removeChildByTag(kMarks[mark].boardTag);
-    if (std::vector<int>& tokens = m_arrBoardTokens[mark]; !tokens.empty()) {
-        control().payReward(tokens.back());
-        tokens.pop_back();
-    }
+    payBoard(mark, false);
     // A long count-up can pile up boards, and each must be taken before the screen is.
     if (!getChildByTag(kTagHalfBoard) && !getChildByTag(kTagFullBoard))
         removeChildrenByTag(kTagBlocker);

@@ -110,6 +110,8 @@ void ResultLayer::pressRewardButton(int button) {
 void ResultLayer::runAfterInterstitial(Step step) {
     // Closing the claim panel is the one step that the layer outlives.
     m_bBusy = step != eStep_CloseClaim;
+    if (m_bBusy)
+        addUncountedPoints(true);
     runAfter(showDueInterstitial(), [this, step] { delayEventAction(step); });
 }
 

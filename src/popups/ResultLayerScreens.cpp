@@ -83,6 +83,7 @@ void ResultLayer::addScoreLabel(int score, float shareY) {
 void ResultLayer::initWithClassicMode(int score) {
     bridge().sendFireBaseEvent(eAnalytics_ModeResult, {"classic"});
     m_nBestScore = control().m_nClassicBestScore;
+    m_nPointsToCome = classicBonusPoints(score);
     recordClassicScore(score);
 
     beginBonusScreen(true);
@@ -96,6 +97,7 @@ void ResultLayer::initWithClassicMode(int score) {
 
 void ResultLayer::initWith100BallMode(int score) {
     bridge().sendFireBaseEvent(eAnalytics_ModeResult, {"ball100"});
+    m_nPointsToCome = ball100BonusPoints(score);
 
     beginBonusScreen(true);
     addWords("result/100balls", 0.5f, 0.8f);
@@ -122,8 +124,10 @@ void ResultLayer::initWithStageMode(int stars, _gameResult result) {
 
     const bool improved = cleared && stars > oldStars;
     control().setQuestClear(eQuestTab_Daily, eDailyQuest_StageResult, 1);
-    if (improved)
+    if (improved) {
+        m_nPointsToCome = stars - oldStars;
         recordStars(oldStars);
+    }
     // After the quests have moved on, which decides whether their button has a dot.
     addBonusScreenButtons(createStageButton(), 0.88f, 0.96f);
     if (improved)

@@ -45,6 +45,10 @@ constexpr float kHighAdBtnRatio = 0.25f;
 inline float g_fMainBtnRatio = 0.338f;
 inline float g_fAdBtnRatio = kUsualAdBtnRatio;
 
+// The bonus points that the count-up of a score earns on its way.
+int classicBonusPoints(int score);
+int ball100BonusPoints(int score);
+
 constexpr const char* kScoreDigits = "number/number_text_resultnum.webp";
 constexpr const char* kDailyPanel = "210805_todaymission/result/result_popup.webp";
 

@@ -195,6 +195,24 @@ const Screen kInstantRewards[] = {
         [] { return control().m_nTodayBonusCount[0] != 0; },
     },
     {
+        "bonus board left early",
+        {.stagesCleared = 3, .rubies = kRubies, .etc = {{"eSaveKind_BonusPoint", "48"}}},
+        {.rubies = 5},
+        [](drive::Driver& game) {
+            drive::startGame(game, eGameKind_Classic);
+            endWith(game, ResultLayer::createWithClassic_continue(25));
+            game.tapButton(ResultLayer::eButton_GiveUp);
+            awaitButton(game, ResultLayer::eButton_Close);
+        },
+        {},
+        // While the count-up still goes on, which adds the points that it has not reached.
+        [](drive::Driver& game) {
+            game.tap(game.findButton(ResultLayer::eButton_Close)->position);
+            game.wait(1);
+        },
+        [] { return control().m_nBonusPoint >= 50; },
+    },
+    {
         "quest",
         {.stagesCleared = 3, .rubies = kRubies, .saved = {{"eSaveKind_TodayQuestInfo", "260615,0,0,1,0,0,"}}},
         {.rubies = 10},
@@ -303,6 +321,9 @@ protected:
                 drive::Driver game(launch());
                 // Without its progress the reward can still be earned.
                 EXPECT_EQ(Holdings::now(), screen.isProgressKept() ? expected() : before());
+                if (write == writes) {
+                    EXPECT_TRUE(screen.isProgressKept()) << "the screen's progress was never saved";
+                }
             }
             drive::Driver game(launch());
             EXPECT_EQ(Holdings::now(), screen.isProgressKept() ? expected() : before()) << "paid again";
