@@ -3,6 +3,7 @@
 #include "FolderLock.h"
 #include "Toasts.h"
 #include "answers/Answers.h"
+#include "cloud/ReplaceFiles.h"
 #include "core/AppDelegate.h"
 #include "core/GameSettings.h"
 #include "core/hNetworkMessage.h"
@@ -76,6 +77,8 @@ struct Game::State {
 Game::Game(Settings settings, const Outlets& outlets) : m_pState(std::make_unique<State>(std::move(settings))) {
     State& state = *m_pState;
     setUpServices(state.settings);
+    // A download that a kill cut short would otherwise leave the saves part this computer's and part the cloud's.
+    settleReplacement(files::writablePath());
 
     const auto showToast = [toasts = state.toasts, shown = outlets.toastShown](const std::string& text) {
         toasts->show(text);

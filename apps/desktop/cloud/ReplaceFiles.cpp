@@ -2,59 +2,201 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/PropertyList.h"
 
-#include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace desktop {
 namespace {
 
 namespace files = engine::files;
 
-std::string draftOf(const NewFile& file) {
-    return file.path + ".incoming";
+// Lies beside the files while they are replaced. Its other keys are the files' names, which hold no slash.
+constexpr const char* kRecordName = "replacement.plist";
+constexpr const char* kPhaseKey = "/phase";
+
+// What a kill leaves to do depends on the phase on record. While preparing nothing has been renamed, so the copies are
+// simply dropped. While renaming, every new file lies whole beside the one it replaces, so the renames are finished.
+// After a rename has failed, the old files are put back.
+constexpr const char* kPreparing = "preparing";
+constexpr const char* kRenaming = "renaming";
+constexpr const char* kUndoing = "undoing";
+
+// A file's value: whether a file of its name was there before.
+constexpr const char* kReplaced = "replaced";
+constexpr const char* kAdded = "added";
+
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
-std::string backupOf(const NewFile& file) {
-    return file.path + ".previous";
-}
+class Replacement {
+public:
+    struct File {
+        std::string name;
+        // A file of this name was there, and a copy of it is kept until the end.
+        bool existed = false;
+    };
 
-// Everything that needs room on the disk happens here; the rest is renaming.
-bool prepare(const NewFile& file) {
-    files::remove(backupOf(file));
-    if (files::exists(file.path)) {
-        const std::optional<std::string> previous = files::read(file.path);
-        if (!previous || !files::write(backupOf(file), *previous))
-            return false;
+    // Nothing when a file lies elsewhere than directly in the folder.
+    static std::optional<Replacement> of(const std::string& folder, const std::vector<NewFile>& newFiles) {
+        Replacement replacement(folder);
+        for (const NewFile& file : newFiles) {
+            if (!file.path.starts_with(replacement.m_strFolder))
+                return std::nullopt;
+            const std::string name = file.path.substr(replacement.m_strFolder.size());
+            if (!isPlainName(name))
+                return std::nullopt;
+            replacement.m_vecFiles.push_back({name, files::exists(file.path)});
+        }
+        return replacement;
     }
-    return files::write(draftOf(file), file.contents);
-}
 
-bool putInPlace(const NewFile& file) {
-    return files::rename(draftOf(file), file.path);
-}
+    // The phase is empty when the folder holds no usable record.
+    static std::pair<Replacement, std::string> recorded(const std::string& folder) {
+        Replacement replacement(folder);
+        if (!files::exists(replacement.recordPath()))
+            return {replacement, {}};
+        std::optional<engine::Dictionary> record = engine::plist::read(replacement.recordPath());
+        std::string phase = record ? (*record)[kPhaseKey] : std::string();
+        if (phase != kPreparing && phase != kRenaming && phase != kUndoing)
+            phase.clear();
+        if (record)
+            record->erase(kPhaseKey);
+        for (const auto& [name, existed] : record.value_or(engine::Dictionary())) {
+            if (!isPlainName(name) || (existed != kReplaced && existed != kAdded))
+                phase.clear();
+            replacement.m_vecFiles.push_back({name, existed == kReplaced});
+        }
+        if (phase.empty())
+            engine::log::error("cannot make sense of {}; the files it names are left as they are",
+                               replacement.recordPath());
+        return {replacement, phase};
+    }
 
-void takeBack(const NewFile& file) {
-    if (!(files::exists(backupOf(file)) ? files::rename(backupOf(file), file.path) : files::remove(file.path)))
-        engine::log::error("cannot restore {}", file.path);
-}
+    bool hasRecord() const { return files::exists(recordPath()); }
 
-bool putAllInPlace(const std::vector<NewFile>& newFiles) {
-    const auto failed = std::ranges::find_if_not(newFiles, putInPlace);
-    if (failed == newFiles.end())
+    [[nodiscard]] bool record(const char* phase) const {
+        engine::Dictionary record{{kPhaseKey, phase}};
+        for (const File& file : m_vecFiles)
+            record[file.name] = file.existed ? kReplaced : kAdded;
+        return engine::plist::write(recordPath(), record);
+    }
+
+    // Everything that needs room on the disk happens here; the rest is renaming and removing.
+    [[nodiscard]] bool prepare(const std::vector<NewFile>& newFiles) const {
+        for (std::size_t index = 0; index < m_vecFiles.size(); ++index) {
+            const std::string path = pathOf(m_vecFiles[index]);
+            // A copy left from before would otherwise be put back over a file that was added.
+            files::remove(backupOf(path));
+            if (m_vecFiles[index].existed) {
+                const std::optional<std::string> previous = files::read(path);
+                if (!previous || !files::write(backupOf(path), *previous))
+                    return false;
+            }
+            if (!files::write(draftOf(path), newFiles[index].contents))
+                return false;
+        }
         return true;
-    std::for_each(newFiles.begin(), failed, takeBack);
-    return false;
-}
+    }
+
+    // A file whose new copy has gone has been renamed already.
+    [[nodiscard]] bool finish() const {
+        for (const File& file : m_vecFiles) {
+            const std::string path = pathOf(file);
+            if (files::exists(draftOf(path)) && !files::rename(draftOf(path), path))
+                return false;
+        }
+        return true;
+    }
+
+    // A file whose old copy has gone has been put back already.
+    [[nodiscard]] bool undo() const {
+        bool restored = true;
+        for (const File& file : m_vecFiles) {
+            const std::string path = pathOf(file);
+            if (files::exists(backupOf(path)))
+                restored = files::rename(backupOf(path), path) && restored;
+            else if (!file.existed && !files::exists(draftOf(path)) && files::exists(path))
+                restored = files::remove(path) && restored;
+        }
+        return restored;
+    }
+
+    // The record goes last: until then a kill leaves enough to settle the replacement.
+    void forget() const {
+        for (const File& file : m_vecFiles) {
+            files::remove(draftOf(pathOf(file)));
+            files::remove(backupOf(pathOf(file)));
+        }
+        files::remove(recordPath());
+    }
+
+    void giveUp() const {
+        if (!record(kUndoing))
+            engine::log::warning("cannot note in {} that the replacement is undone", recordPath());
+        if (undo())
+            forget();
+        else
+            engine::log::error("cannot put back the files in {}; the next start tries again", m_strFolder);
+    }
+
+    const std::string& folder() const { return m_strFolder; }
+
+private:
+    explicit Replacement(const std::string& folder) : m_strFolder(std::filesystem::path(folder) / "") {}
+
+    std::string pathOf(const File& file) const { return m_strFolder + file.name; }
+    std::string recordPath() const { return m_strFolder + kRecordName; }
+    static std::string draftOf(const std::string& path) { return path + ".incoming"; }
+    static std::string backupOf(const std::string& path) { return path + ".previous"; }
+
+    // Ends in a slash.
+    std::string m_strFolder;
+    std::vector<File> m_vecFiles;
+};
 
 } // namespace
 
-bool replaceFiles(const std::vector<NewFile>& newFiles) {
-    const bool replaced = std::ranges::all_of(newFiles, prepare) && putAllInPlace(newFiles);
-    for (const NewFile& file : newFiles) {
-        files::remove(draftOf(file));
-        files::remove(backupOf(file));
+bool replaceFiles(const std::string& folder, const std::vector<NewFile>& newFiles) {
+    if (newFiles.empty())
+        return true;
+    const std::optional<Replacement> replacement = Replacement::of(folder, newFiles);
+    if (!replacement) {
+        engine::log::error("cannot replace files outside {}", folder);
+        return false;
     }
-    return replaced;
+    if (replacement->hasRecord()) {
+        engine::log::error("an earlier replacement of files in {} is still unsettled", folder);
+        return false;
+    }
+    if (!replacement->record(kPreparing))
+        return false;
+    if (!replacement->prepare(newFiles) || !replacement->record(kRenaming)) {
+        replacement->forget();
+        return false;
+    }
+    if (replacement->finish()) {
+        replacement->forget();
+        return true;
+    }
+    replacement->giveUp();
+    return false;
+}
+
+void settleReplacement(const std::string& folder) {
+    const auto [replacement, phase] = Replacement::recorded(folder);
+    if (phase == kPreparing) {
+        replacement.forget();
+    } else if (phase == kRenaming && replacement.finish()) {
+        engine::log::info("finished replacing the files in {}, which had stopped half-way", replacement.folder());
+        replacement.forget();
+    } else if (phase == kRenaming || phase == kUndoing) {
+        engine::log::info("putting back the files in {}, whose replacement had stopped half-way", replacement.folder());
+        replacement.giveUp();
+    }
 }
 
 } // namespace desktop

@@ -84,7 +84,7 @@ bool SnapshotService::install(const Snapshots& snapshots, bool dateOnly) const {
     for (const auto& [kind, slot] : m_slots)
         if (snapshots.contains(slot.snapshot) && (!dateOnly || kind == eSavedGame_CloudDate))
             newFiles.push_back({slot.path, snapshots.at(slot.snapshot)});
-    return replaceFiles(newFiles);
+    return replaceFiles(files::writablePath(), newFiles);
 }
 
 // The local date file would not do: it is also written for a download that then fails.

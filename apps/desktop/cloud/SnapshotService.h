@@ -41,8 +41,7 @@ private:
     CloudFolder m_folder;
     std::string m_strAccount;
     std::function<void()> m_fnOnFailure;
-    // By _savedGameKind. In that order the two files that date a save come last, so an interrupted download is
-    // repeated.
+    // By _savedGameKind.
     std::map<int, Slot> m_slots;
     // Since the sign-in. After an account switch the game downloads without asking for the date.
     bool m_bDateFetched = false;
