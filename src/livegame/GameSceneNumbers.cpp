@@ -48,9 +48,7 @@ void forEachNear(std::vector<Placed>& numbers, float Placed::*place, float apart
             const float between = std::max(0.0f, lowest(numbers[j]) - top);
             const float across = std::sqrt(apart * apart - between * between);
             Placed &a = numbers[i], &b = numbers[j];
-            if (a.*place < b.*place)
-                visit(a, b, across);
-            else if (b.*place < a.*place)
+            if (b.*place < a.*place)
                 visit(b, a, across);
             else
                 visit(a, b, across);
@@ -58,24 +56,28 @@ void forEachNear(std::vector<Placed>& numbers, float Placed::*place, float apart
     }
 }
 
-// The shortest way from the ink of one number to that of the other, were both drawn at this scale where they stand.
-float distanceAt(const Placed& a, const Placed& b, float scale) {
+// Whether the ink of the two would stand at least `apart` times the scale from each other, were both drawn at this
+// scale where they stand: sideways, upwards or, where both leave room, corner to corner.
+bool standApart(const Placed& a, const Placed& b, float scale, float apart) {
     const Placed &left = a.x <= b.x ? a : b, &right = a.x <= b.x ? b : a;
     const Placed &low = a.y <= b.y ? a : b, &high = a.y <= b.y ? b : a;
     const float across = right.x - left.x - scale * (left.right + right.left);
     const float upwards = high.y - low.y - scale * (low.up + high.down);
-    return std::hypot(std::max(0.0f, across), std::max(0.0f, upwards));
+    const float wanted = apart * scale;
+    if (across >= wanted || upwards >= wanted)
+        return true;
+    return across > 0 && upwards > 0 && across * across + upwards * upwards >= wanted * wanted;
 }
 
-// The largest scale, at most 1, at which the ink of the two stands at least `apart` times that scale apart. Shrinking
-// both only ever widens the room between them, so the scales that leave enough room are those below one bound.
+// The largest scale, at most 1, at which the two stand apart. Shrinking both only ever widens the room between them,
+// so the scales that leave enough room are those below one bound.
 float scaleApart(const Placed& a, const Placed& b, float apart) {
-    if (distanceAt(a, b, 1) >= apart)
+    if (standApart(a, b, 1, apart))
         return 1;
     float enough = 0, tooLarge = 1;
     for (int halving = 0; halving < 24; ++halving) {
         const float scale = (enough + tooLarge) / 2;
-        (distanceAt(a, b, scale) >= apart * scale ? enough : tooLarge) = scale;
+        (standApart(a, b, scale, apart) ? enough : tooLarge) = scale;
     }
     return enough;
 }
