@@ -5,6 +5,7 @@
 #include "game/Board.h"
 #include "game/GameArt.h"
 #include "game/KorvaneGame.h"
+#include "ui/DigitInk.h"
 #include "ui/Ui.h"
 
 #include <box2d/b2_body.h>
@@ -42,6 +43,14 @@ void deflectUpwards(PhysicsSprite* ball) {
     const float up = (0.05f + 0.93f * random::real()) * kBallSpeed;
     const float across = kBallSpeed - up;
     ball->getBody()->SetLinearVelocity({random::between(0, 1) == 1 ? across : -across, up});
+}
+
+// Read from the sheet once it can be.
+const ui::DigitInk& brickDigitInk() {
+    static ui::DigitInk ink;
+    if (ink.box.width <= 0)
+        ink = ui::measureDigitSheet(ui::kBrickDigits);
+    return ink;
 }
 
 void screwIn(Sprite* bolt, float delay) {
@@ -95,6 +104,23 @@ void Block::addLabel() {
     m_pLabel = ui::addDigits(m_pSprite, ui::kBrickDigits, m_nDurability, kAnchorCentre,
                              {ui::at(m_pSprite, share.x, share.y), kZLabel});
     m_pLabel->setOpacity(0);
+    fitLabel();
+}
+
+// The digits keep the room between two of them clear of each side of the cell, so that the numbers of two neighbours
+// never run together and the wall cuts none. A number that would come nearer is shrunk about its place, no more than
+// it has to be; one that fits keeps its size.
+void Block::fitLabel() {
+    const ui::DigitInk& ink = brickDigitInk();
+    if (ink.box.width <= 0)
+        return;
+    const Size cell = m_pSprite->getContentSize();
+    const Vec2 at = m_pLabel->getPosition();
+    const float across = m_pLabel->getContentSize().width / 2 - std::min(ink.left, ink.right) + ink.gap;
+    const float down = ink.box.height / 2 - ink.bottom + ink.gap;
+    const float up = ink.box.height / 2 - ink.top + ink.gap;
+    m_pLabel->setScale(
+        std::min({1.0f, at.x / across, (cell.width - at.x) / across, at.y / down, (cell.height - at.y) / up}));
 }
 
 void Block::setDurability(int value, int damage, PhysicsSprite* ball) {
@@ -136,6 +162,7 @@ void Block::breakApart() {
 
 void Block::showHit() {
     ui::setNumber(m_pLabel, m_nDurability);
+    fitLabel();
     if (m_pSprite->getNumberOfRunningActions() > 0)
         return;
     resetColor();

@@ -53,6 +53,7 @@ private:
     KorvaneGame* game() const;
     std::string frameName() const;
     void addLabel();
+    void fitLabel();
     void actAsItem(int weight, engine::PhysicsSprite* ball);
     void breakApart();
     void showHit();

@@ -5,6 +5,7 @@
 #include "livegame/FileManager.h"
 #include "livegame/GameSceneListener.h"
 #include "livegame/MetaInfo.h"
+#include "ui/DigitInk.h"
 
 #include <box2d/b2_world_callbacks.h>
 
@@ -373,13 +374,7 @@ private:
     std::vector<engine::Vec2> m_vecBrickAnchor;
     std::vector<engine::Vec2> m_vecBrickNumberAnchor;
     std::array<engine::RefPtr<engine::Texture>, 10> m_vecDigitTexture;
-    // The box of a digit image and, in points at scale 1, the narrowest clear margins around the faces of the ten
-    // digits, and the space between two digits of one number, on average over the pairs of digits.
-    struct DigitInk {
-        engine::Size box;
-        float left = 0, right = 0, bottom = 0, top = 0;
-        float gap = 0;
-    } m_digitInk;
+    ui::DigitInk m_digitInk;
     // Plain, and while an item strengthens the balls.
     std::array<engine::RefPtr<engine::Texture>, 2> m_vecControllerTexture;
 

@@ -1,13 +1,12 @@
-#include "engine/Files.h"
-#include "engine/ImageFile.h"
 #include "livegame/GameScene.h"
 #include "livegame/Resources.h"
 
 #include <algorithm>
+#include <cmath>
 
 // A durability number keeps the place that its kind gives it while it fits there. Where it would come so near the
-// number of a neighbouring block that the two read as one, or would run off the board, it is first drawn towards the
-// middle of its own cell and then shrunk, no more than it has to be.
+// number of a neighbouring block, beside it or diagonally, that the two read as one, or would run off the board, it is
+// first drawn towards the middle of its own cell and then shrunk, no more than it has to be.
 namespace LiveGame {
 
 using namespace engine;
@@ -21,8 +20,10 @@ struct GameScene::PlacedNumber {
     float left = 0;  // from its x to the left end of its widest possible ink
     float right = 0; // and to the right end
     float reach = 0; // from its x to either end of its images, outline and all: what the board's edge must not cut
-    float low = 0, high = 0;
-    float x = 0; // where it is drawn
+    float y = 0;
+    float down = 0; // from its y to the foot of its ink
+    float up = 0;   // and to the top
+    float x = 0;    // where it is drawn
     float scale = 1;
 };
 
@@ -30,53 +31,55 @@ namespace {
 
 using Placed = GameScene::PlacedNumber;
 
-// The clear columns and rows at the four sides of a digit's face. The face is what is at least half as bright as the
-// brightest pixel: the dark outline around it reads as the board behind.
-struct Margins {
-    int left = 0, right = 0, bottom = 0, top = 0;
-};
-
-int brightness(const Image& image, int x, int y) {
-    const std::uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
-    return std::max({pixel[0], pixel[1], pixel[2]});
+float lowest(const Placed& number) {
+    return number.y - number.down;
 }
 
-// Nothing for an image without a face.
-std::optional<Margins> marginsOf(const Image& image) {
-    int brightest = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            brightest = std::max(brightest, brightness(image, x, y));
-    if (brightest == 0)
-        return std::nullopt;
-    int left = image.width, right = -1, top = image.height, bottom = -1;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (2 * brightness(image, x, y) < brightest)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    return Margins{left, image.width - 1 - right, image.height - 1 - bottom, top};
-}
-
-// Calls visit(left, right) for every two numbers whose ink shares a height, so that they could be read as one; left
-// and right by the x that `place` gives. The numbers are sorted by height first.
+// Calls visit(left, right, across) for every two numbers whose ink comes nearer than `apart` in height, so that they
+// could be read as one, side by side or diagonally; left and right by the x that `place` gives (in either order when
+// it is the same), and `across` the room that their ink needs between them sideways at scale 1, less for those at
+// different heights. Sorts the numbers by height.
 template <class Visit>
-void forEachSideBySide(std::vector<Placed>& numbers, float Placed::*place, Visit visit) {
-    std::ranges::sort(numbers, {}, &Placed::low);
+void forEachNear(std::vector<Placed>& numbers, float Placed::*place, float apart, Visit visit) {
+    std::ranges::sort(numbers, {}, lowest);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        for (std::size_t j = i + 1; j < numbers.size() && numbers[j].low < numbers[i].high; ++j) {
+        const float top = numbers[i].y + numbers[i].up;
+        for (std::size_t j = i + 1; j < numbers.size() && lowest(numbers[j]) < top + apart; ++j) {
+            const float between = std::max(0.0f, lowest(numbers[j]) - top);
+            const float across = std::sqrt(apart * apart - between * between);
             Placed &a = numbers[i], &b = numbers[j];
-            if (a.*place < b.*place)
-                visit(a, b);
-            else if (b.*place < a.*place)
-                visit(b, a);
+            if (b.*place < a.*place)
+                visit(b, a, across);
+            else
+                visit(a, b, across);
         }
     }
+}
+
+// Whether the ink of the two would stand at least `apart` times the scale from each other, were both drawn at this
+// scale where they stand: sideways, upwards or, where both leave room, corner to corner.
+bool standApart(const Placed& a, const Placed& b, float scale, float apart) {
+    const Placed &left = a.x <= b.x ? a : b, &right = a.x <= b.x ? b : a;
+    const Placed &low = a.y <= b.y ? a : b, &high = a.y <= b.y ? b : a;
+    const float across = right.x - left.x - scale * (left.right + right.left);
+    const float upwards = high.y - low.y - scale * (low.up + high.down);
+    const float wanted = apart * scale;
+    if (across >= wanted || upwards >= wanted)
+        return true;
+    return across > 0 && upwards > 0 && across * across + upwards * upwards >= wanted * wanted;
+}
+
+// The largest scale, at most 1, at which the two stand apart. Shrinking both only ever widens the room between them,
+// so the scales that leave enough room are those below one bound.
+float scaleApart(const Placed& a, const Placed& b, float apart) {
+    if (standApart(a, b, 1, apart))
+        return 1;
+    float enough = 0, tooLarge = 1;
+    for (int halving = 0; halving < 24; ++halving) {
+        const float scale = (enough + tooLarge) / 2;
+        (standApart(a, b, scale, apart) ? enough : tooLarge) = scale;
+    }
+    return enough;
 }
 
 float direction(const Placed& number) {
@@ -98,10 +101,10 @@ float edgeNeed(const Placed& number, float boardLeft, float boardRight) {
 void shiftNumbers(std::vector<Placed>& numbers, float boardLeft, float boardRight, float apart) {
     for (Placed& number : numbers)
         number.x = edgeNeed(number, boardLeft, boardRight);
-    forEachSideBySide(numbers, &Placed::atX, [apart](Placed& a, Placed& b) {
-        const float shortfall = a.right + b.left + apart - (b.atX - a.atX);
+    forEachNear(numbers, &Placed::atX, apart, [](Placed& a, Placed& b, float across) {
+        const float shortfall = a.right + b.left + across - (b.atX - a.atX);
         const bool aMoves = direction(a)<0, bMoves = direction(b)> 0;
-        if (shortfall <= 0 || !(aMoves || bMoves))
+        if (shortfall <= 0 || !(aMoves || bMoves) || a.atX == b.atX)
             return;
         const float share = shortfall / (aMoves && bMoves ? 2.0f : 1.0f);
         if (aMoves)
@@ -115,7 +118,8 @@ void shiftNumbers(std::vector<Placed>& numbers, float boardLeft, float boardRigh
 }
 
 // Two numbers too close for their places shrink by the same factor, which leaves twice the gap between two digits at
-// that factor; a number takes the smallest factor of its pairs and of the board's edges.
+// that factor between their ink, sideways, diagonally or upwards; a number takes the smallest factor of its pairs and
+// of the board's edges.
 void shrinkNumbers(std::vector<Placed>& numbers, float boardLeft, float boardRight, float apart) {
     for (Placed& number : numbers) {
         if (number.x - number.reach < boardLeft && number.reach > 0)
@@ -123,8 +127,8 @@ void shrinkNumbers(std::vector<Placed>& numbers, float boardLeft, float boardRig
         if (number.x + number.reach > boardRight && number.reach > 0)
             number.scale = std::min(number.scale, (boardRight - number.x) / number.reach);
     }
-    forEachSideBySide(numbers, &Placed::x, [apart](Placed& a, Placed& b) {
-        const float factor = (b.x - a.x) / (a.right + b.left + apart);
+    forEachNear(numbers, &Placed::x, apart, [apart](Placed& a, Placed& b, float) {
+        const float factor = scaleApart(a, b, apart);
         a.scale = std::min(a.scale, factor);
         b.scale = std::min(b.scale, factor);
     });
@@ -133,35 +137,13 @@ void shrinkNumbers(std::vector<Placed>& numbers, float boardLeft, float boardRig
 } // namespace
 
 void GameScene::MeasureDigits() {
-    DigitInk& ink = m_digitInk;
-    ink = {};
-    std::vector<Margins> found;
-    for (std::size_t digit = 0; digit < m_vecDigitTexture.size(); ++digit) {
-        const auto file = files::read(imagePath("bricks/num_block_" + std::to_string(digit)));
-        const auto image = file ? image::decode(*file) : std::nullopt;
-        const auto margins = image ? marginsOf(*image) : std::nullopt;
-        if (!margins)
-            continue;
-        ink.box = {static_cast<float>(image->width), static_cast<float>(image->height)};
-        found.push_back(*margins);
-    }
-    if (found.empty())
-        return;
-    const auto least = [&](int Margins::*side) { return static_cast<float>(std::ranges::min(found, {}, side).*side); };
-    ink.left = least(&Margins::left);
-    ink.right = least(&Margins::right);
-    ink.bottom = least(&Margins::bottom);
-    ink.top = least(&Margins::top);
-    // Any digit may follow any other, so the average pair stands as far apart as the average margins add up to.
-    float sum = 0;
-    for (const Margins& margins : found)
-        sum += static_cast<float>(margins.left + margins.right);
-    ink.gap = sum / static_cast<float>(found.size());
+    m_digitInk =
+        ui::measureDigitFiles([](int digit) { return imagePath("bricks/num_block_" + std::to_string(digit)); });
 }
 
 std::vector<GameScene::PlacedNumber> GameScene::GetPlacedNumbers() const {
     std::vector<PlacedNumber> numbers;
-    const DigitInk& ink = m_digitInk;
+    const ui::DigitInk& ink = m_digitInk;
     for (BlockSprite* block : GetBlockSprites()) {
         Node* node = block->getChildByTag(kNumberTag);
         const BlockKind kind = block->m_data.m_nKind;
@@ -183,8 +165,9 @@ std::vector<GameScene::PlacedNumber> GameScene::GetPlacedNumbers() const {
         number.left = half - ink.left;
         number.right = half - ink.right;
         number.reach = half;
-        number.low = at.y - ink.box.height / 2 + ink.bottom;
-        number.high = at.y + ink.box.height / 2 - ink.top;
+        number.y = at.y;
+        number.down = ink.box.height / 2 - ink.bottom;
+        number.up = ink.box.height / 2 - ink.top;
     }
     return numbers;
 }

@@ -1,6 +1,9 @@
 #include "BoardTest.h"
 
+#include "engine/Files.h"
+#include "engine/ImageFile.h"
 #include "game/ClassicRows.h"
+#include "ui/Ui.h"
 
 #include <box2d/b2_body.h>
 
@@ -143,4 +146,85 @@ TEST(ClassicRows, KeepToTheirTierAndNeverGoLongWithoutALaser) {
         }
         EXPECT_LT(turn - lastLaser, 5);
     }
+}
+
+namespace {
+
+// The columns of each glyph of the brick digits' sheet that hold its face: what is at least half as bright as the
+// sheet's brightest pixel.
+struct GlyphFaces {
+    float width = 0;
+    std::array<std::pair<float, float>, 10> columns{};
+    // Between the faces of two digits of one number, on average.
+    float gap = 0;
+};
+
+GlyphFaces readGlyphFaces() {
+    const auto image = engine::image::decode(engine::files::read(ui::kBrickDigits).value()).value();
+    const auto brightness = [&](int x, int y) {
+        const std::uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
+        return std::max({pixel[0], pixel[1], pixel[2]});
+    };
+    int brightest = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            brightest = std::max<int>(brightest, brightness(x, y));
+    GlyphFaces faces;
+    const int width = image.width / 10;
+    faces.width = static_cast<float>(width);
+    for (int digit = 0; digit < 10; ++digit) {
+        int left = width, right = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (2 * brightness(digit * width + x, y) >= brightest)
+                    left = std::min(left, x), right = std::max(right, x + 1);
+            }
+        }
+        faces.columns[digit] = {static_cast<float>(left), static_cast<float>(right)};
+        faces.gap += static_cast<float>(left + width - right) / 10;
+    }
+    return faces;
+}
+
+// From the left end of the label's first face to the right end of its last, on the screen.
+std::pair<float, float> faceOf(const Block& block, const GlyphFaces& faces) {
+    const auto& label = static_cast<const engine::Label&>(*block.m_pLabel);
+    const std::string text = label.getString();
+    const float scale = label.getScale().x;
+    const float left = label.convertToWorldSpace({}).x + scale * faces.columns[text.front() - '0'].first;
+    const float right = label.convertToWorldSpace({}).x + scale * ((static_cast<float>(text.size()) - 1) * faces.width +
+                                                                   faces.columns[text.back() - '0'].second);
+    return {left, right};
+}
+
+} // namespace
+
+TEST_F(Bricks, LongNumbersShrinkToKeepClearOfTheirNeighboursAndTheWalls) {
+    const Cell left{3, 5, eBlock_Normal, 1234}, right{4, 5, eBlock_Normal, 4321}, full{6, 7, eBlock_Normal, 9999},
+        wedge{0, 3, eBlock_TriangleBL, 1205}, huge{8, 2, eBlock_Normal, 10000}, small{6, 3, eBlock_Normal, 25},
+        wedgeSmall{2, 7, eBlock_TriangleTR, 99};
+    startStage({left, right, full, wedge, huge, small, wedgeSmall, kBystander}, 1);
+    driver->wait(1);
+    const GlyphFaces faces = readGlyphFaces();
+    const auto blockAt = [&](const Cell& cell) -> const Block& { return *game->m_pBlock[cell.row][cell.column]; };
+
+    for (const Cell& cell : {left, right, full, wedge, huge, small, wedgeSmall}) {
+        const Block& block = blockAt(cell);
+        const float scale = block.m_pLabel->getScale().x;
+        const auto [inkLeft, inkRight] = faceOf(block, faces);
+        const float cellLeft = block.m_pSprite->convertToWorldSpace({}).x;
+        const float cellRight = block.m_pSprite->convertToWorldSpace({block.m_pSprite->getContentSize().width, 0}).x;
+        EXPECT_GE(inkLeft - cellLeft, faces.gap * scale - 0.01f) << cell.durability;
+        EXPECT_GE(cellRight - inkRight, faces.gap * scale - 0.01f) << cell.durability;
+    }
+    EXPECT_GE(faceOf(blockAt(right), faces).first - faceOf(blockAt(left), faces).second,
+              2 * faces.gap * blockAt(left).m_pLabel->getScale().x - 0.01f);
+    // Those that fit keep their size and place.
+    for (const Cell& cell : {small, wedgeSmall}) {
+        const Block& block = blockAt(cell);
+        EXPECT_EQ(block.m_pLabel->getScale().x, 1) << cell.durability;
+    }
+    EXPECT_EQ(blockAt(small).m_pLabel->getPosition(), blockAt(small).m_pSprite->getContentSize().centre());
+    for (const Cell& cell : {full, wedge, huge})
+        EXPECT_LT(blockAt(cell).m_pLabel->getScale().x, 1) << cell.durability;
 }

@@ -4,9 +4,12 @@
 #include "engine/Files.h"
 #include "engine/ImageFile.h"
 #include "livegame/exam_gameListener.h"
+#include "support/TempFolder.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <filesystem>
 #include <iostream>
 
 namespace live {
@@ -71,6 +74,8 @@ struct Drawn {
     engine::Rect box;
     float scale = 1;
     engine::Vec2 centre;
+    // Of its block, which stands above the board while it comes in.
+    float blockTop = 0;
 };
 
 int digitOf(const engine::Sprite& sprite) {
@@ -123,15 +128,25 @@ std::vector<Drawn> drawnNumbers(const GameScene& scene, const DigitFaces& faces)
         const BlockSprite* block = scene.GetBlock(cell);
         if (!block->isVisible())
             continue;
-        for (const auto& child : block->getChildren())
-            if (auto drawn = measure(*child, cell, faces))
+        for (const auto& child : block->getChildren()) {
+            if (auto drawn = measure(*child, cell, faces)) {
+                drawn->blockTop = block->convertToWorldSpace({0, block->getContentSize().height}).y;
                 numbers.push_back(*drawn);
+            }
+        }
     }
     return numbers;
 }
 
-// Two numbers whose faces share a height stand at least twice the gap between two of their digits apart, and no part
-// of any number, its outline included, leaves the board.
+// The shortest way from one box to the other; 0 when they overlap.
+float distanceBetween(const engine::Rect& a, const engine::Rect& b) {
+    const float across = std::max({0.0f, b.x - (a.x + a.width), a.x - (b.x + b.width)});
+    const float up = std::max({0.0f, b.y - (a.y + a.height), a.y - (b.y + b.height)});
+    return std::hypot(across, up);
+}
+
+// The faces of any two numbers, side by side or diagonal, stand at least twice the gap between two of their digits
+// apart, and no part of any number, its outline included, leaves the board, but for the top of a brick that comes in.
 std::vector<std::string> spacingFaults(const GameScene& scene, const std::vector<Drawn>& numbers,
                                        const DigitFaces& faces) {
     if (numbers.empty())
@@ -142,17 +157,16 @@ std::vector<std::string> spacingFaults(const GameScene& scene, const std::vector
     const engine::Vec2 lowLeft = field.convertToWorldSpace(corner);
     const engine::Vec2 highRight = field.convertToWorldSpace(scene.GetBlockPos({kColumns - 1, kEntryRow}) + cell);
     std::vector<std::string> faults;
-    for (const Drawn& a : numbers) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const Drawn& a = numbers[i];
         const engine::Vec2 boxHighRight{a.box.x + a.box.width, a.box.y + a.box.height};
         if (a.box.x < lowLeft.x - kSlack || a.box.y < lowLeft.y - kSlack || boxHighRight.x > highRight.x + kSlack ||
-            boxHighRight.y > highRight.y + kSlack)
+            boxHighRight.y > std::max(highRight.y, a.blockTop) + kSlack)
             faults.push_back(
                 fmt::format("{} at ({}, {}) crosses the board's edge", a.value, a.cell.column, a.cell.row));
-        for (const Drawn& b : numbers) {
-            const bool sideBySide = a.face.y < b.face.y + b.face.height && b.face.y < a.face.y + a.face.height;
-            if (a.centre.x > b.centre.x || &a == &b || !sideBySide)
-                continue;
-            const float gap = b.face.x - (a.face.x + a.face.width);
+        for (std::size_t j = i + 1; j < numbers.size(); ++j) {
+            const Drawn& b = numbers[j];
+            const float gap = distanceBetween(a.face, b.face);
             const float wanted = 2 * faces.gap * std::max(a.scale, b.scale);
             if (gap < wanted - kSlack)
                 faults.push_back(fmt::format("{} at ({}, {}) and {} at ({}, {}) stand {:.1f} apart, not {:.1f}",
@@ -217,6 +231,19 @@ TEST_F(LiveNumbers, NeighboursReadAsTwoNumbersAndNoneLeavesTheBoard) {
     EXPECT_TRUE(noFaults(spacingFaults(scene(), numbers, faces)));
 }
 
+TEST_F(LiveNumbers, NumbersAtDifferentHeightsKeepApartDiagonally) {
+    // A triangle's number sits low or high in its cell, a square's in the middle.
+    play({{{{2, 9}, Square, 1205},
+           {{3, 9}, TriangleB, 1205},
+           {{9, 6}, Square, 1075},
+           {{10, 6}, TriangleB, 1130},
+           {{7, 11}, Square, 1075},
+           {{8, 11}, TriangleA, 1130},
+           kKeeper}});
+    const DigitFaces faces = readDigitFaces();
+    EXPECT_TRUE(noFaults(spacingFaults(scene(), drawnNumbers(scene(), faces), faces)));
+}
+
 TEST_F(LiveNumbers, ADescentThatBringsNumbersSideBySideMakesRoomForThem) {
     // The triangle above the obstacle falls past it, down beside the other.
     play(
@@ -228,32 +255,86 @@ TEST_F(LiveNumbers, ADescentThatBringsNumbersSideBySideMakesRoomForThem) {
     EXPECT_TRUE(noFaults(spacingFaults(scene(), drawnNumbers(scene(), faces), faces)));
 }
 
-TEST(LiveShippedNumbers, NoStageStartsWithNumbersThatRunTogetherOrOffTheBoard) {
-    drive::Driver game({.player = drive::Player{.stagesCleared = 250}});
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped stages are gone through in this many parts, side by side.
+constexpr int kShards = 8;
+
+// The board once this many of the map's lowest rows have gone down past the bottom row and as many have come in at
+// the top is the map without those rows.
+std::string withoutLowestRows(const MapData& map, int rows) {
+    std::vector<int> kinds, durabilities;
+    for (std::size_t i = 0; i + rows * kColumns < map.m_vecValue.size(); ++i) {
+        kinds.push_back(static_cast<int>(kindOf(map.m_vecValue[i])));
+        durabilities.push_back(hpOf(map.m_vecValue[i]));
+    }
+    return fmt::format(R"({{"ballCount":{},"hardBlockIndex":{},"blockKindList":[{}],"blockHpList":[{}]}})",
+                       map.m_nBallCount, map.m_nHardBlockIndex, fmt::join(kinds, ","), fmt::join(durabilities, ","));
+}
+
+void linkAllBut(const fs::path& from, const fs::path& to, const std::string& leftOut) {
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.path().filename() != leftOut)
+            fs::create_symlink(entry.path(), to / entry.path().filename());
+}
+
+} // namespace
+
+class LiveShippedNumbers : public testing::TestWithParam<int> {};
+
+TEST_P(LiveShippedNumbers, NoRowOfAStageComesInWithNumbersThatRunTogetherOrOffTheBoard) {
+    const fs::path shipped = desktop::defaultAssetFolder();
+    const support::TempFolder assets;
+    linkAllBut(shipped, assets.path(), "LiveRes");
+    linkAllBut(shipped / "LiveRes", assets.path("LiveRes"), "mapData");
+    fs::create_directories(assets.path("LiveRes/mapData"));
+    fs::create_symlink(shipped / "LiveRes/mapData/hardBlockList.txt", assets.path("LiveRes/mapData/hardBlockList.txt"));
+    drive::Options options{.player = drive::Player{.stagesCleared = 250}};
+    options.settings.assetFolder = assets.path();
+    drive::Driver game(options);
     game.skipIntro();
     control().m_nGameKind = eGameKind_Nonstop;
+
     const DigitFaces faces = readDigitFaces();
-    std::size_t faults = 0, drawn = 0;
+    std::size_t faults = 0, drawn = 0, boards = 0;
     int stages = 0;
-    std::string example;
+    std::vector<std::string> examples;
     float smallest = 1;
-    for (int stage = 1; engine::files::exists(fmt::format("LiveRes/mapData/mapData_N{}.txt", stage)); ++stage) {
-        game.show(GameScene::createScene(GameMode::Real, stage, std::make_shared<exam_gameListener>()));
-        game.step();
-        const GameScene& scene = *game.find<GameScene>();
-        const auto numbers = drawnNumbers(scene, faces);
-        const auto found = spacingFaults(scene, numbers, faces);
-        if (!found.empty() && example.empty())
-            example = fmt::format("stage {}: {}", stage, found.front());
-        faults += found.size();
-        drawn += numbers.size();
+    for (int stage = 1 + GetParam();; stage += kShards) {
+        const std::string name = fmt::format("LiveRes/mapData/mapData_N{}.txt", stage);
+        if (!fs::exists(shipped / name))
+            break;
+        const MapData map = FileManager::ParseMap(support::readFile(shipped / name));
+        const int rows = static_cast<int>(std::ssize(map.m_vecValue) / kColumns);
+        int stageFaults = 0;
+        for (int gone = 0; gone <= std::max(0, rows - kEntryRow); ++gone) {
+            support::writeFile(assets.path(name), withoutLowestRows(map, gone));
+            game.show(GameScene::createScene(GameMode::Real, stage, std::make_shared<exam_gameListener>()));
+            game.step();
+            const GameScene& scene = *game.find<GameScene>();
+            const auto numbers = drawnNumbers(scene, faces);
+            const auto found = spacingFaults(scene, numbers, faces);
+            if (!found.empty() && stageFaults == 0)
+                examples.push_back(fmt::format("stage {} after {} rows: {}", stage, gone, found.front()));
+            stageFaults += static_cast<int>(found.size());
+            drawn += numbers.size();
+            ++boards;
+            for (const Drawn& number : numbers)
+                smallest = std::min(smallest, number.scale);
+        }
+        faults += stageFaults;
         ++stages;
-        for (const Drawn& number : numbers)
-            smallest = std::min(smallest, number.scale);
     }
-    EXPECT_GT(stages, 1000);
-    EXPECT_EQ(faults, 0u) << example;
-    std::cout << stages << " stages, " << drawn << " numbers, the smallest at scale " << smallest << "\n";
+    EXPECT_GT(stages, 1000 / kShards);
+    EXPECT_EQ(faults, 0u) << examples.size() << " stages, such as:\n  "
+                          << fmt::format("{}", fmt::join(examples, "\n  "));
+    std::cout << stages << " stages, " << boards << " boards, " << drawn << " numbers, the smallest at scale "
+              << smallest << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStage, LiveShippedNumbers, testing::Range(0, kShards));
 
 } // namespace live
