@@ -2,6 +2,7 @@
 #include "core/SaveFiles.h"
 #include "core/hGameControl.h"
 #include "engine/Audio.h"
+#include "engine/Background.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -59,8 +60,9 @@ desktop::Settings withFixedLocale(desktop::Settings settings) {
     return settings;
 }
 
+// And for the work that the replies start.
 void awaitHttp() {
-    while (http::isBusy())
+    while (http::isBusy() || background::isBusy())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 

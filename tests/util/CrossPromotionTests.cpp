@@ -45,7 +45,8 @@ TEST_F(CrossPromotion, EachLaunchCountsOnce) {
 }
 
 TEST_F(CrossPromotion, ListsArePacedFilteredAndTheirImagesFetched) {
-    server.serve("/a.png", {"picture"});
+    const std::string picture = drive::greyPicture(8, 8);
+    server.serve("/a.png", {picture});
     const std::string list = R"({"START_PLAY_COUNT":2,"EXEC_PLAY_COUNT":3,"PACKAGE":[
         {"ID":"barred","BIG":"x","DENY_CONTRY_CODE":"de"}, {"ID":"a","BIG":")" +
                              server.url("/a") + "\"}]}";
@@ -61,7 +62,7 @@ TEST_F(CrossPromotion, ListsArePacedFilteredAndTheirImagesFetched) {
     settle();
     EXPECT_EQ(cross().getCrossPackage(0), "a");
     EXPECT_EQ(cross().getCrossUrl(1), "empty");
-    EXPECT_EQ(support::readFile(game->dataPath("a.png")), "picture");
+    EXPECT_EQ(support::readFile(game->dataPath("a.png")), picture);
 }
 
 TEST_F(CrossPromotion, ANoticeCannotNameASaveFile) {

@@ -262,6 +262,8 @@ TEST_F(MoreGames, ADamagedImageIsFetchedAgainByTheNextLoad) {
 TEST_F(MoreGames, AFileThatVanishesLeadsToTheMenu) {
     launch();
     ASSERT_TRUE(engine::files::remove(game->dataPath("frame.webp")));
+    // The page's pictures are decoded already, while they stay in the cache.
+    engine::Texture::clearCache();
     EXPECT_FALSE(introLeadsToPage());
 }
 

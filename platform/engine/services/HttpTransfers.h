@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -11,13 +13,16 @@
 
 namespace engine::http {
 
-// Runs requests side by side on its own thread, so that a slow host delays no other.
+// Runs requests side by side on its own thread, so that a slow host delays no other. The others wait their turn while
+// the transfers under way, counted at the most they may hold, and the bodies still kept would pass the limit.
 class Transfers {
 public:
     struct Request {
         int id = 0;
         std::string url;
         std::string certificateFile;
+        int patienceSeconds = 0;
+        std::shared_ptr<Budget> budget;
     };
 
     // `onDone` is called on the transfer thread.
@@ -28,11 +33,14 @@ public:
     ~Transfers();
 
     void add(Request request);
+    // Nothing is under way, and what waits needs the engine thread to let go of some body first. Any thread.
+    bool waitsForRoom() const { return m_bWaitsForRoom; }
 
 private:
     struct Transfer {
         int id = 0;
         std::string body;
+        std::shared_ptr<Budget> budget;
     };
 
     void run(const std::stop_token& stop);
@@ -45,7 +53,8 @@ private:
     CURLM* m_pMulti;
     std::map<CURL*, Transfer> m_active;
     std::mutex m_mtxQueued;
-    std::vector<Request> m_vecQueued;
+    std::deque<Request> m_queued;
+    std::atomic<bool> m_bWaitsForRoom = false;
     std::jthread m_thread;
 };
 
