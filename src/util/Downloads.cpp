@@ -124,7 +124,8 @@ bool ImageFolder::startList(const std::vector<std::string>& wantedFiles) {
     std::string list;
     for (const std::string& name : written)
         list += name + '\n';
-    const bool kept = list == noted || files::write(note, list);
+    // Like the images, the note is not worth a wait for the disk: after a crash some file may stay on it unnoted.
+    const bool kept = list == noted || files::writeUnsynced(note, list);
     if (!kept)
         m_pList->ended = true;
     return kept;

@@ -11,7 +11,6 @@ std::map<int, std::function<void(Response&)>> g_callbacks;
 int g_nLastId = 0;
 std::atomic<int> g_nUnderWay = 0;
 std::string g_strCertificateFile;
-constexpr int kDefaultPatienceSeconds = 10;
 int g_nPatienceSeconds = kDefaultPatienceSeconds;
 std::function<std::optional<Response>(const std::string&)> g_fnLocalResponder;
 std::unique_ptr<Transfers> g_pTransfers;

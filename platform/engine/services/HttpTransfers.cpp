@@ -15,8 +15,6 @@ constexpr long kMostRedirects = 5;
 constexpr std::size_t kMostTransfers = 6;
 // A body that grows is copied, so for a moment it takes half as much again.
 constexpr std::size_t kMostPerTransfer = kLargestBody + kLargestBody / 2;
-// Below this many bytes a second for the whole of the patience, a transfer has stalled.
-constexpr long kSlowestBytesPerSecond = 1;
 constexpr long kStatusOk = 200;
 constexpr int kIdleMilliseconds = 1000;
 
@@ -51,10 +49,11 @@ std::size_t appendToBody(char* bytes, std::size_t, std::size_t count, void* targ
     if (body.size() + count > body.capacity())
         body.reserve(std::min(kLargestBody, std::max(2 * body.capacity(), body.size() + count)));
     body.append(bytes, count);
+    transfer.heard = std::chrono::steady_clock::now();
     return count;
 }
 
-void confine(CURL* handle, const std::string& certificateFile, int patienceSeconds) {
+void confine(CURL* handle, const std::string& certificateFile) {
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
@@ -62,8 +61,6 @@ void confine(CURL* handle, const std::string& certificateFile, int patienceSecon
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTotalSeconds);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kSlowestBytesPerSecond);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(patienceSeconds));
     if (!certificateFile.empty()) {
         curl_easy_setopt(handle, CURLOPT_CAINFO, certificateFile.c_str());
         curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
@@ -110,6 +107,7 @@ void Transfers::run(const std::stop_token& stop) {
         int running = 0;
         curl_multi_perform(m_pMulti, &running);
         reportFinished();
+        giveUpStalled();
         curl_multi_poll(m_pMulti, nullptr, 0, kIdleMilliseconds, nullptr);
     }
 }
@@ -134,7 +132,9 @@ void Transfers::start(const Request& request) {
     Transfer& transfer = m_active[handle];
     transfer.id = request.id;
     transfer.budget = request.budget;
-    confine(handle, request.certificateFile, request.patienceSeconds);
+    transfer.patience = std::chrono::seconds(request.patienceSeconds);
+    transfer.heard = std::chrono::steady_clock::now();
+    confine(handle, request.certificateFile);
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendToBody<Transfer>);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
@@ -156,6 +156,21 @@ void Transfers::reportFinished() {
         const bool succeeded = result == CURLE_OK && status == kStatusOk;
         auto kept = std::make_shared<const Kept>(transfer.body.capacity());
         m_fnOnDone(transfer.id, {succeeded, static_cast<int>(status), std::move(transfer.body), std::move(kept)});
+    }
+}
+
+void Transfers::giveUpStalled() {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto entry = m_active.begin(); entry != m_active.end();) {
+        CURL* handle = entry->first;
+        const Transfer& transfer = entry->second;
+        ++entry;
+        if (now - transfer.heard > transfer.patience) {
+            log::debug("request stalled");
+            const int id = transfer.id;
+            discard(handle);
+            m_fnOnDone(id, {});
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -41,12 +42,16 @@ private:
         int id = 0;
         std::string body;
         std::shared_ptr<Budget> budget;
+        std::chrono::steady_clock::duration patience;
+        // When the last bytes came, or the transfer started.
+        std::chrono::steady_clock::time_point heard;
     };
 
     void run(const std::stop_token& stop);
     void startQueued();
     void start(const Request& request);
     void reportFinished();
+    void giveUpStalled();
     void discard(CURL* handle);
 
     std::function<void(int, Response)> m_fnOnDone;

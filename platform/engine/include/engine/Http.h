@@ -13,6 +13,7 @@ namespace engine::http {
 
 constexpr std::size_t kLargestBody = 8 << 20;
 constexpr std::size_t kMostHeldBytes = 64 << 20;
+constexpr int kDefaultPatienceSeconds = 10;
 
 struct Response {
     // A whole reply with status 200 arrived.
