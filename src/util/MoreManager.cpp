@@ -87,6 +87,9 @@ public:
 
 private:
     bool passes(const std::string& path, std::optional<Size> box) {
+        m_bDamaged = false;
+        if (background::isStopping())
+            return false;
         std::string file = files::read(path).value_or("");
         const std::optional<Size> size = image::measure(file);
         m_bDamaged = !size;

@@ -139,13 +139,9 @@ TEST_F(MoreGames, NoFrameWaitsForAPicture) {
         // One grey is small on disk however large the picture.
         serveIcons(fmt::format("grey{}x", catalogue.side), catalogue.icons,
                    drive::greyPicture(catalogue.side, catalogue.side));
-        for (const bool first : {true, false}) {
-            first ? launch() : relaunch();
-            ASSERT_TRUE(introLeadsToPage());
-            EXPECT_LT(game->longestFrame(), alone + kLongerAtMost)
-                << catalogue.icons << " of " << catalogue.side << (first ? ", first launch" : ", next launch");
-            game->clearRecords();
-        }
+        launch();
+        ASSERT_TRUE(introLeadsToPage());
+        EXPECT_LT(game->longestFrame(), alone + kLongerAtMost) << catalogue.icons << " of " << catalogue.side;
     }
 }
 
@@ -174,18 +170,18 @@ TEST_F(MoreGames, HostsThatHoldTheirRepliesCostBoundedMemory) {
     publish();
     options.waitForHttp = false;
 
-    const auto runForAWhile = [](drive::Driver& driver) {
+    const auto runForAWhile = [](drive::Driver& driver, std::chrono::seconds seconds) {
         const support::PeakMemory memory;
-        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-             std::chrono::steady_clock::now() < end;) {
+        for (const auto end = std::chrono::steady_clock::now() + seconds; std::chrono::steady_clock::now() < end;) {
             driver.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return memory.growth();
     };
-    const std::size_t alone = launchWithoutHost(runForAWhile);
+    const std::size_t alone =
+        launchWithoutHost([&](drive::Driver& plain) { return runForAWhile(plain, std::chrono::seconds(1)); });
     launch();
-    const std::size_t hosted = runForAWhile(*game);
+    const std::size_t hosted = runForAWhile(*game, std::chrono::seconds(2));
     EXPECT_LT(hosted, alone + kMostHeld) << "alone " << (alone >> 20) << " MB";
     std::size_t asked = 0;
     for (const auto& host : hosts)

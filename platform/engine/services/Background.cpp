@@ -21,6 +21,7 @@ struct Job {
 std::map<int, std::function<void()>> g_done;
 int g_nLastId = 0;
 std::atomic<int> g_nUnderWay = 0;
+std::atomic<bool> g_bStopping = false;
 
 class Worker {
 public:
@@ -81,12 +82,18 @@ void run(std::function<void()> work, std::function<void()> done) {
     g_pWorker->add({id, std::move(work)});
 }
 
+bool isStopping() {
+    return g_bStopping;
+}
+
 bool isBusy() {
     return g_nUnderWay > 0;
 }
 
 void shutdown() {
+    g_bStopping = true;
     g_pWorker.reset();
+    g_bStopping = false;
     g_done.clear();
     g_nUnderWay = 0;
 }

@@ -18,6 +18,8 @@ void run(Work work, Done done) {
         [result, done = std::move(done)]() mutable { done(std::move(**result)); });
 }
 
+// For long work, between its steps: the jobs are being shut down, and what the work gives back will be dropped.
+bool isStopping();
 // True while some job has yet to hand its `done` to the engine thread.
 bool isBusy();
 // Waits for the job under way and drops the others, without calling back. A later job starts the thread again.
