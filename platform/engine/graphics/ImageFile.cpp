@@ -134,9 +134,61 @@ void emitRow(std::vector<std::uint64_t>& sums, const std::vector<int>& columns, 
     std::ranges::fill(sums, 0);
 }
 
-// Decodes into `image`, whose size is set: the picture's own, or smaller, in which case each row is folded into the
-// smaller picture as it is read, so that the whole never needs to be in memory. A failure leaves by a long jump, so
-// everything that lives here is made before the jump's target is set.
+// What the PNG reader fills. A failure leaves the reader by a long jump, which would skip the destructors of anything
+// made on the way, so all of it is made before and lives here.
+struct PngBuffers {
+    std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> whole;
+    std::vector<std::uint64_t> sums;
+    std::vector<int> rows;
+    std::vector<int> columns;
+    std::vector<png_bytep> pointers;
+};
+
+// Asks for rows of 8-bit RGBA whatever the file holds. True for an interlaced file.
+bool askForRgba(png_structp png, png_infop info) {
+    const png_byte type = png_get_color_type(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    const bool interlaced = png_set_interlace_handling(png) > 1;
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t{4} * png_get_image_width(png, info))
+        png_error(png, "unexpected row size");
+    return interlaced;
+}
+
+void readWholePng(png_structp png, std::vector<std::uint8_t>& target, PngBuffers& buffers, png_uint_32 width,
+                  png_uint_32 height) {
+    target.resize(std::size_t{4} * width * height);
+    buffers.pointers.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        buffers.pointers[y] = &target[std::size_t{4} * width * y];
+    png_read_image(png, buffers.pointers.data());
+}
+
+// Folds each row into the smaller picture as it is read, so that the whole never needs to be in memory.
+void readShrinkingPng(png_structp png, Image& image, PngBuffers& buffers, png_uint_32 width, png_uint_32 height) {
+    buffers.row.resize(std::size_t{4} * width);
+    buffers.sums.resize(std::size_t{4} * image.width);
+    buffers.rows = spans(static_cast<int>(height), image.height);
+    buffers.columns = spans(static_cast<int>(width), image.width);
+    std::size_t target = 0;
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(png, buffers.row.data(), nullptr);
+        premultiplyRow(buffers.row.data(), width);
+        addRow(buffers.row.data(), buffers.columns, buffers.sums);
+        if (static_cast<int>(y) + 1 == buffers.rows[target + 1]) {
+            emitRow(buffers.sums, buffers.columns, buffers.rows[target + 1] - buffers.rows[target],
+                    &image.pixels[std::size_t{4} * image.width * target]);
+            ++target;
+        }
+    }
+}
+
+// Decodes into `image`, whose size is set: the picture's own, or smaller.
 bool decodePng(std::string_view file, Image& image) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -145,12 +197,7 @@ bool decodePng(std::string_view file, Image& image) {
         return false;
     }
     PngSource source{file};
-    std::vector<std::uint8_t> row;
-    std::vector<std::uint8_t> whole;
-    std::vector<std::uint64_t> sums;
-    std::vector<int> rows;
-    std::vector<int> columns;
-    std::vector<png_bytep> rowPointers;
+    PngBuffers buffers;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
@@ -160,50 +207,20 @@ bool decodePng(std::string_view file, Image& image) {
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    const png_byte type = png_get_color_type(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    const bool interlaced = png_set_interlace_handling(png) > 1;
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t{4} * width)
-        png_error(png, "unexpected row size");
-
+    const bool interlaced = askForRgba(png, info);
     const bool shrinks = image.width != static_cast<int>(width) || image.height != static_cast<int>(height);
-    if (!shrinks || interlaced) {
-        if (shrinks && std::size_t{1} * width * height > kMostInterlacedPixels)
-            png_error(png, "too large to shrink");
-        std::vector<std::uint8_t>& target = shrinks ? whole : image.pixels;
-        target.resize(std::size_t{4} * width * height);
-        rowPointers.resize(height);
-        for (png_uint_32 y = 0; y < height; ++y)
-            rowPointers[y] = &target[std::size_t{4} * width * y];
-        png_read_image(png, rowPointers.data());
-    } else {
-        row.resize(std::size_t{4} * width);
-        sums.resize(std::size_t{4} * image.width);
-        rows = spans(static_cast<int>(height), image.height);
-        columns = spans(static_cast<int>(width), image.width);
-        std::size_t target = 0;
-        for (png_uint_32 y = 0; y < height; ++y) {
-            png_read_row(png, row.data(), nullptr);
-            premultiplyRow(row.data(), width);
-            addRow(row.data(), columns, sums);
-            if (static_cast<int>(y) + 1 == rows[target + 1]) {
-                emitRow(sums, columns, rows[target + 1] - rows[target],
-                        &image.pixels[std::size_t{4} * image.width * target]);
-                ++target;
-            }
-        }
-    }
+    if (shrinks && interlaced && std::size_t{1} * width * height > kMostInterlacedPixels)
+        png_error(png, "too large to shrink");
+    if (shrinks && !interlaced)
+        readShrinkingPng(png, image, buffers, width, height);
+    else
+        readWholePng(png, shrinks ? buffers.whole : image.pixels, buffers, width, height);
     png_destroy_read_struct(&png, &info, nullptr);
 
     if (!shrinks) {
         premultiply(image);
     } else if (interlaced) {
-        Image decoded{static_cast<int>(width), static_cast<int>(height), std::move(whole)};
+        Image decoded{static_cast<int>(width), static_cast<int>(height), std::move(buffers.whole)};
         premultiply(decoded);
         image = shrunk(decoded, image.width, image.height);
     }
