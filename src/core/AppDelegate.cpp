@@ -4,6 +4,7 @@
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "core/hSound.h"
+#include "engine/Background.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -124,6 +125,7 @@ AppDelegate::~AppDelegate() {
     // The other threads stop first: they post into what follows.
     hNetworkMessage::closeMatchClient();
     engine::http::shutdown();
+    engine::background::shutdown();
     releaseScreens();
     releaseManagers();
 }

@@ -126,6 +126,7 @@ void CrossManager::setCrossCDNJson(const std::string& text) {
 
 void CrossManager::storeList(const std::vector<util::PromotedApp>& apps) {
     const std::string extension = "." + getCrossImgExt();
+    std::vector<std::pair<std::string, std::string>> images;
     int count = 0;
     for (const util::PromotedApp& app : apps) {
         if (!m_bCrossCDNEnable || !isStorable(app.image))
@@ -133,14 +134,23 @@ void CrossManager::storeList(const std::vector<util::PromotedApp>& apps) {
         const std::string address = app.image + extension;
         setCrossUrl(count, address);
         setCrossPackage(count++, app.id);
-        if (const std::optional<std::string> file = util::imageFileFor(address, extension);
-            file && !files::exists(*file))
-            util::downloadImage(address, extension);
+        if (std::optional<std::string> file = util::imageFileFor(address, extension))
+            images.emplace_back(address, std::move(*file));
     }
     if (count > 0)
         setCrossOn(true);
     setCrossCnt(count);
     setCrossIndex(0);
+
+    // The images of earlier lists that this one no longer names go.
+    std::vector<std::string> wanted;
+    for (const auto& image : images)
+        wanted.push_back(image.second);
+    if (!m_images.startList(wanted))
+        return;
+    for (const auto& [address, file] : images)
+        if (!files::exists(file))
+            m_images.download(address, file);
 }
 
 void CrossManager::setCrossCDNEnable(bool enable) {

@@ -3,6 +3,7 @@
 #include "engine/Ref.h"
 #include "engine/SettingsStore.h"
 #include "util/Documents.h"
+#include "util/Downloads.h"
 
 enum Oriental_ { Oriental_Row, Oriental_Col };
 
@@ -99,6 +100,7 @@ private:
     static inline engine::RefPtr<CrossManager> m_Instance;
 
     bool m_bCrossCDNEnable = false;
+    util::ImageFolder m_images{util::ImageList::CrossPromotion};
 };
 
 // The getters give an empty text when the Java side does not answer.

@@ -1,6 +1,7 @@
 #include "util/MoreManager.h"
 
 #include "core/Parsing.h"
+#include "engine/Background.h"
 #include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/ImageFile.h"
@@ -10,19 +11,31 @@
 
 using namespace engine;
 
+struct MoreManager::Verdict {
+    struct Picture {
+        std::string path;
+        std::optional<Size> box;
+        std::string file;
+        Image image;
+    };
+
+    bool ready = false;
+    // The first file that is no picture, if any; it is to be deleted so that the next load fetches it again. A file
+    // past the budget is kept: it is a good picture, and fetching it again would change nothing.
+    std::optional<std::size_t> damaged;
+    Size iconBox;
+    std::vector<Picture> prepared;
+};
+
 namespace {
 
-// Of the pictures of a load together, which are all decoded within one frame: room for the longest list of icons of
-// 1024 x 1024 and the decorations. A few kilobytes can unpack into a huge picture, so without a limit the host could
-// freeze the game at every launch.
+// Of the pictures of a load together, which are all decoded at the readiness check: room for the longest list of icons
+// of 1024 x 1024 and the decorations. A few kilobytes can unpack into a huge picture, so without a limit the host could
+// keep the game busy for minutes.
 constexpr double kMostPixels = 300e6;
-// Of what one load downloads. The host may name new files at every launch; this bounds what it can put on the disk
-// before the next load clears what its catalogue no longer names.
-constexpr std::size_t kMostDownloadBytes = 128 << 20;
-// The names of the files that the page has written, one a line. Nothing else in the folder is ever removed: other
-// images there, such as the cross-promotion's, are named the same way.
-constexpr char kWrittenList[] = "moregame_images.txt";
-constexpr std::array kImageExtensions{".webp", ".png"};
+// Of the decoded pictures that the manager keeps for the page, so that opening it decodes nothing. Those past it are
+// decoded again when the page opens.
+constexpr std::size_t kMostPreparedBytes = 48 << 20;
 
 // In the order of _MoreEtcImgInfo.
 std::array<_EtcInfo, util::kDecorationCount> g_etcInfo;
@@ -56,45 +69,59 @@ std::size_t markOnDisk(Images& images, const std::string& address, const std::st
     return marked;
 }
 
-enum class Check { Good, Damaged, OverBudget };
+class Checker {
+public:
+    explicit Checker(MoreManager::Verdict& verdict) : m_verdict(verdict) {}
 
-Check check(const std::string& file, double& pixelsLeft, std::optional<Size> box) {
-    const std::optional<Size> size = image::measure(file);
-    if (!size)
-        return Check::Damaged;
-    pixelsLeft -= size->width * size->height;
-    if (pixelsLeft < 0)
-        return Check::OverBudget;
-    const bool decodes = box ? image::decode(file, *box).has_value() : image::decode(file).has_value();
-    return decodes ? Check::Good : Check::Damaged;
-}
-
-// Stops at the first file that is no picture, which is deleted so that the next load fetches it again, or at the first
-// past the budget, which is kept: it is a good picture, and fetching it again would change nothing.
-template <class Images>
-bool verifyOnDisk(Images& images, double& pixelsLeft, std::optional<Size> box = {}) {
-    for (auto& entry : images) {
-        const Check result = check(files::read(entry.strImgPath).value_or(""), pixelsLeft, box);
-        if (result == Check::Damaged)
-            files::remove(std::exchange(entry.strImgPath, {}));
-        if (result != Check::Good)
-            return false;
+    // Stops at the first file that fails. Decorations are indexed first, then icons.
+    bool passes(const std::vector<std::string>& paths, std::optional<Size> box, std::size_t firstIndex) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (!passes(paths[i], box)) {
+                if (m_bDamaged)
+                    m_verdict.damaged = firstIndex + i;
+                return false;
+            }
+        }
+        return true;
     }
-    return true;
-}
 
-// The file of a name on the list, or nothing for a name that the page would not have given a file.
-std::optional<std::string> listedImageFile(const std::string& name) {
-    if (name.find('/') != std::string::npos)
-        return std::nullopt;
-    for (const char* extension : kImageExtensions)
-        if (std::optional<std::string> file = util::imageFileFor(name, extension))
-            return file;
-    return std::nullopt;
-}
+private:
+    bool passes(const std::string& path, std::optional<Size> box) {
+        m_bDamaged = false;
+        if (background::isStopping())
+            return false;
+        std::string file = files::read(path).value_or("");
+        const std::optional<Size> size = image::measure(file);
+        m_bDamaged = !size;
+        if (!size)
+            return false;
+        m_nPixelsLeft -= size->width * size->height;
+        if (m_nPixelsLeft < 0)
+            return false;
+        std::optional<Image> image = box ? image::decode(file, *box) : image::decode(file);
+        m_bDamaged = !image;
+        if (!image)
+            return false;
+        const std::size_t bytes = image->pixels.size() + file.size();
+        if (bytes <= m_nPreparedLeft) {
+            m_nPreparedLeft -= bytes;
+            m_verdict.prepared.push_back({path, box, std::move(file), std::move(*image)});
+        }
+        return true;
+    }
 
-std::string nameOf(const std::string& file) {
-    return file.substr(file.rfind('/') + 1);
+    MoreManager::Verdict& m_verdict;
+    double m_nPixelsLeft = kMostPixels;
+    std::size_t m_nPreparedLeft = kMostPreparedBytes;
+    bool m_bDamaged = false;
+};
+
+template <class Images>
+std::vector<std::string> pathsOf(const Images& images) {
+    std::vector<std::string> paths;
+    for (const auto& image : images)
+        paths.push_back(image.strImgPath);
+    return paths;
 }
 
 } // namespace
@@ -117,10 +144,9 @@ void MoreManager::connect_cdn(VANT_OS os, VANT_IMGTYPE imageType, VANT_SCREEN sc
     m_bViewReady = m_bLoadEnded = false;
     m_bFirstCheck = true;
     m_nIconReadyCount = m_nEtcReadyCount = 0;
-    m_nDownloadedBytes = 0;
     m_vecIconInfo.clear();
-    m_vecRequested.clear();
-    m_vecWritten.clear();
+    m_vecPrepared.clear();
+    m_images.endList();
     g_etcInfo = {};
 
     m_strImgExt = imageType == VANT_IMGTYPE_PNG ? ".png" : ".webp";
@@ -163,52 +189,23 @@ void MoreManager::setMoreJson(const std::string& text) {
         for (const util::PromotedApp& app : category->apps)
             m_vecIconInfo.push_back({0, app.image + m_strImgExt, app.id});
 
-    if (!keepOnlyTheseImages())
+    std::vector<std::string> wanted;
+    for (const std::string& address : pathsOf(g_etcInfo))
+        if (const std::optional<std::string> file = util::imageFileFor(address, m_strImgExt))
+            wanted.push_back(*file);
+    for (const std::string& address : pathsOf(m_vecIconInfo))
+        if (const std::optional<std::string> file = util::imageFileFor(address, m_strImgExt))
+            wanted.push_back(*file);
+    if (!m_images.startList(wanted))
         return;
     for (std::size_t i = 0; i < category->decorations.size(); ++i)
         setEtcProc(i);
-    for (const _IconInfo& icon : std::vector(m_vecIconInfo))
-        obtainImage(icon.strImgPath);
+    for (const std::string& address : pathsOf(m_vecIconInfo))
+        obtainImage(address);
 }
 
 void MoreManager::setEtcProc(std::size_t index) {
     obtainImage(g_etcInfo[index].strImgPath);
-}
-
-// Removes the files that the page wrote for earlier catalogues, and notes those that this load is about to write. False
-// when the note cannot be kept, for then nothing may be written.
-bool MoreManager::keepOnlyTheseImages() const {
-    std::vector<std::string> wanted;
-    const auto want = [&](const std::string& address) {
-        if (const std::optional<std::string> file = util::imageFileFor(address, m_strImgExt))
-            wanted.push_back(nameOf(*file));
-    };
-    for (const _EtcInfo& decoration : g_etcInfo)
-        want(decoration.strImgPath);
-    for (const _IconInfo& icon : m_vecIconInfo)
-        want(icon.strImgPath);
-
-    const std::string listFile = files::writablePath() + kWrittenList;
-    const std::string listed = files::read(listFile).value_or("");
-    std::vector<std::string> written;
-    for (const std::string_view line : ::parse::split(listed, '\n')) {
-        const std::string name(line);
-        const std::optional<std::string> file = listedImageFile(name);
-        if (!file || contains(written, name))
-            continue;
-        if (contains(wanted, name))
-            written.push_back(name);
-        else
-            files::remove(*file);
-    }
-    for (const std::string& name : wanted)
-        if (!contains(written, name) && !is_exist_file(files::writablePath() + name))
-            written.push_back(name);
-
-    std::string list;
-    for (const std::string& name : written)
-        list += name + '\n';
-    return list == listed || files::write(listFile, list);
 }
 
 void MoreManager::obtainImage(const std::string& address) {
@@ -217,34 +214,12 @@ void MoreManager::obtainImage(const std::string& address) {
         return;
     if (is_exist_file(*file)) {
         imageArrived(address, *file);
-    } else if (!contains(m_vecRequested, address)) {
-        m_vecRequested.push_back(address);
-        util::fetchBytes(address, forThisLoad([this, address, file = *file](const std::string& body) {
-                             imageDownloaded(address, file, body);
-                         }));
-    }
-}
-
-void MoreManager::imageDownloaded(const std::string& address, const std::string& file, const std::string& body) {
-    if (m_bLoadEnded)
-        return;
-    m_nDownloadedBytes += body.size();
-    if (m_nDownloadedBytes > kMostDownloadBytes) {
-        abandonLoad();
         return;
     }
-    // What is no picture is never kept, for the next launch could bring another under a new name.
-    if (!image::measure(body) || !files::write(file, body))
-        return;
-    m_vecWritten.push_back(file);
-    Texture::evict(file);
-    imageArrived(address, file);
-}
-
-void MoreManager::abandonLoad() {
-    m_bLoadEnded = true;
-    for (const std::string& file : std::exchange(m_vecWritten, {}))
-        files::remove(file);
+    m_images.download(address, *file, [self = WeakRef(this), load = m_nLoad, address](const std::string& written) {
+        if (self && self->m_nLoad == load)
+            self->imageArrived(address, written);
+    });
 }
 
 void MoreManager::imageArrived(const std::string& address, const std::string& file) {
@@ -255,20 +230,52 @@ void MoreManager::imageArrived(const std::string& address, const std::string& fi
     package_install_check();
 }
 
+// Every file is read and decoded away from the engine thread. The pictures come back decoded, so that the page
+// decodes nothing when it opens.
 void MoreManager::package_install_check() {
     if (m_nEtcReadyCount != g_etcInfo.size() || m_nIconReadyCount < kPageIcons ||
         m_nIconReadyCount != m_vecIconInfo.size())
         return;
 
     m_bLoadEnded = true;
-    double pixelsLeft = kMostPixels;
-    m_bViewReady = verifyOnDisk(g_etcInfo, pixelsLeft) && verifyOnDisk(m_vecIconInfo, pixelsLeft, iconBox());
+    m_images.endList();
+    const std::vector<std::string> decorations = pathsOf(g_etcInfo);
+    const std::vector<std::string> icons = pathsOf(m_vecIconInfo);
+    background::run<Verdict>(
+        [decorations, icons] {
+            Verdict verdict;
+            verdict.iconBox = image::measure(files::read(decorations[kFrameIndex]).value_or("")).value_or(Size{});
+            Checker checker(verdict);
+            verdict.ready = checker.passes(decorations, std::nullopt, 0) &&
+                            checker.passes(icons, verdict.iconBox, decorations.size());
+            return verdict;
+        },
+        [self = WeakRef(this), load = m_nLoad](Verdict verdict) {
+            if (self && self->m_nLoad == load)
+                self->takeVerdict(std::move(verdict));
+        });
+}
+
+void MoreManager::takeVerdict(Verdict verdict) {
+    if (verdict.damaged) {
+        const std::size_t index = *verdict.damaged;
+        std::string& path =
+            index < g_etcInfo.size() ? g_etcInfo[index].strImgPath : m_vecIconInfo[index - g_etcInfo.size()].strImgPath;
+        files::remove(path);
+        Texture::evict(std::exchange(path, {}));
+    }
+    m_iconBox = verdict.iconBox;
+    m_bViewReady = verdict.ready;
     for (_IconInfo& icon : m_vecIconInfo)
         icon.nState = contains(m_vecInstallPackage, icon.strPackage);
+    if (m_bViewReady)
+        for (Verdict::Picture& picture : verdict.prepared)
+            m_vecPrepared.emplace_back(
+                Texture::adopt(picture.path, picture.box, std::move(picture.file), std::move(picture.image)));
 }
 
 Size MoreManager::iconBox() {
-    return image::measure(files::read(g_etcInfo[kFrameIndex].strImgPath).value_or("")).value_or(Size{});
+    return m_Instance ? m_Instance->m_iconBox : Size{};
 }
 
 void MoreManager::setPackagename(const std::string& package) {

@@ -2,6 +2,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
+#include "engine/Texture.h"
 #include "util/Documents.h"
 #include "util/Downloads.h"
 
@@ -69,15 +70,16 @@ public:
     static void parse(std::vector<std::string>& pieces, const std::string& text, char delimiter);
     static bool is_exist_file(const std::string& path);
 
+    // What the readiness check finds, away from the engine thread.
+    struct Verdict;
+
 private:
     util::TextCallback forThisLoad(util::TextCallback callback);
     void setEtcProc(std::size_t index);
-    bool keepOnlyTheseImages() const;
     void obtainImage(const std::string& address);
-    void imageDownloaded(const std::string& address, const std::string& file, const std::string& body);
-    void abandonLoad();
     void imageArrived(const std::string& address, const std::string& file);
     void package_install_check();
+    void takeVerdict(Verdict verdict);
 
     static inline engine::RefPtr<MoreManager> m_Instance;
     // Of the decorations.
@@ -99,8 +101,9 @@ private:
     int m_nLoad = 0;
     // The readiness check changes what the icons' states mean, so nothing of this load may follow it.
     bool m_bLoadEnded = false;
-    std::vector<std::string> m_vecRequested;
-    std::size_t m_nDownloadedBytes = 0;
-    // The files that this load has written.
-    std::vector<std::string> m_vecWritten;
+    util::ImageFolder m_images{util::ImageList::MoreGames};
+    // The size of the frame, which the icons are decoded to fit.
+    engine::Size m_iconBox;
+    // The page's pictures, decoded while it became ready, and kept cached for it.
+    std::vector<engine::RefPtr<engine::Texture>> m_vecPrepared;
 };

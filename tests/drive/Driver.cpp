@@ -2,6 +2,7 @@
 #include "core/SaveFiles.h"
 #include "core/hGameControl.h"
 #include "engine/Audio.h"
+#include "engine/Background.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
@@ -59,8 +60,17 @@ desktop::Settings withFixedLocale(desktop::Settings settings) {
     return settings;
 }
 
+// Of this thread, so that a busy machine does not make the game's frames look long.
+double secondsWaitingForAProcessor() {
+    std::ifstream stats("/proc/thread-self/schedstat");
+    std::uint64_t running = 0;
+    std::uint64_t waiting = 0;
+    return stats >> running >> waiting ? static_cast<double>(waiting) / 1e9 : 0;
+}
+
+// And for the work that the replies start.
 void awaitHttp() {
-    while (http::isBusy())
+    while (http::isBusy() || background::isBusy())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
@@ -97,7 +107,12 @@ void Driver::State::runFrame() {
     // Counted from the start, so that sixty frames are exactly a second.
     const std::int64_t before = frames * kMicroseconds / kFramesPerSecond;
     clock::advance(++frames * kMicroseconds / kFramesPerSecond - before);
+    const auto start = std::chrono::steady_clock::now();
+    const double waitedBefore = secondsWaitingForAProcessor();
     running().tick(kFrameSeconds);
+    const double waited = secondsWaitingForAProcessor() - waitedBefore;
+    longestFrame = std::max(longestFrame,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - waited);
 }
 
 void Driver::State::keepPace() {

@@ -86,6 +86,11 @@ void Driver::clearRecords() {
     m_pState->toasts.clear();
     m_pState->sounds.clear();
     m_pState->links.clear();
+    m_pState->longestFrame = 0;
+}
+
+double Driver::longestFrame() const {
+    return m_pState->longestFrame;
 }
 
 } // namespace drive

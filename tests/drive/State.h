@@ -36,6 +36,8 @@ struct Driver::State {
     std::vector<std::string> links;
 
     std::int64_t frames = 0;
+    // Wall time, in seconds.
+    double longestFrame = 0;
     std::optional<engine::FramePacer> pacer;
     int framesDue = 0;
 

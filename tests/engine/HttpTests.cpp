@@ -12,7 +12,10 @@ namespace {
 class Http : public SceneTest {
 protected:
     Http() { http::setCertificateFile(server.certificateFile()); }
-    ~Http() override { http::shutdown(); }
+    ~Http() override {
+        http::shutdown();
+        http::setPatience(http::kDefaultPatienceSeconds);
+    }
 
     http::Response fetch(const std::string& url) {
         std::optional<http::Response> reply;
@@ -65,6 +68,14 @@ TEST_F(Http, ASlowHostHoldsUpNeitherOtherRequestsNorTheExit) {
     http::shutdown();
     server.release();
     step(5);
+}
+
+TEST_F(Http, AStalledTransferIsGivenUp) {
+    server.serve("/held", {.body = "the start", .holdsOpen = true});
+    http::setPatience(1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(fetch(server.url("/held")).succeeded);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 } // namespace

@@ -49,9 +49,29 @@ struct HttpsServer::State {
         if (reply.stalls)
             releasing.wait(lock, [this] { return released; });
         response.status = reply.status;
-        response.set_content(reply.body, "application/octet-stream");
+        if (reply.filler > 0 || reply.holdsOpen)
+            stream(reply, response);
+        else
+            response.set_content(reply.body, "application/octet-stream");
         if (!reply.redirectTo.empty())
             response.set_redirect(reply.redirectTo);
+    }
+
+    void stream(const Reply& reply, httplib::Response& response) {
+        static constexpr std::size_t kChunk = 64 << 10;
+        const std::size_t length = reply.body.size() + reply.filler;
+        response.set_content_provider(
+            length + (reply.holdsOpen ? 1 : 0), "application/octet-stream",
+            [this, body = reply.body, length](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset >= length) {
+                    std::unique_lock lock(mutex);
+                    releasing.wait(lock, [this] { return released; });
+                    return false;
+                }
+                std::string chunk = offset < body.size() ? body.substr(offset, kChunk) : std::string();
+                chunk.resize(std::min(kChunk, length - offset), 'f');
+                return sink.write(chunk.data(), chunk.size());
+            });
     }
 
     TempFolder folder;

@@ -1,4 +1,5 @@
 #include "HostedGame.h"
+#include "engine/Files.h"
 #include "support/TempFolder.h"
 #include "util/CrossManager.h"
 #include "util/Natives.h"
@@ -45,7 +46,8 @@ TEST_F(CrossPromotion, EachLaunchCountsOnce) {
 }
 
 TEST_F(CrossPromotion, ListsArePacedFilteredAndTheirImagesFetched) {
-    server.serve("/a.png", {"picture"});
+    const std::string picture = drive::greyPicture(8, 8);
+    server.serve("/a.png", {picture});
     const std::string list = R"({"START_PLAY_COUNT":2,"EXEC_PLAY_COUNT":3,"PACKAGE":[
         {"ID":"barred","BIG":"x","DENY_CONTRY_CODE":"de"}, {"ID":"a","BIG":")" +
                              server.url("/a") + "\"}]}";
@@ -61,7 +63,7 @@ TEST_F(CrossPromotion, ListsArePacedFilteredAndTheirImagesFetched) {
     settle();
     EXPECT_EQ(cross().getCrossPackage(0), "a");
     EXPECT_EQ(cross().getCrossUrl(1), "empty");
-    EXPECT_EQ(support::readFile(game->dataPath("a.png")), "picture");
+    EXPECT_EQ(support::readFile(game->dataPath("a.png")), picture);
 }
 
 TEST_F(CrossPromotion, ANoticeCannotNameASaveFile) {
@@ -72,6 +74,31 @@ TEST_F(CrossPromotion, ANoticeCannotNameASaveFile) {
     EXPECT_THAT(server.requests(), Not(Contains(HasSubstr("savedGameData"))));
     EXPECT_EQ(cross().getCrossPackage(0), "b");
     EXPECT_EQ(cross().getPlayCnt(), 1);
+}
+
+TEST_F(CrossPromotion, OnlyPicturesAreKeptAndOnlyWhileListed) {
+    const std::string picture = drive::greyPicture(8, 8);
+    for (const char* name : {"/a.png", "/b.png"})
+        server.serve(name, {picture});
+    server.serve("/junk.png", {std::string(5000, 'j')});
+    // There before any list, so not the list's to remove.
+    support::writeFile(game->dataPath("mine.png"), picture);
+    const auto storeNotices = [&](std::initializer_list<const char*> names) {
+        std::string entries;
+        for (const char* name : names)
+            entries += fmt::format(R"({}{{"id":"app.{}","url":"{}"}})", entries.empty() ? "" : ",", name,
+                                   server.url(std::string("/") + name));
+        cross().setCrossCDNJson(R"({"notilist":[)" + entries + "]}");
+        settle();
+    };
+
+    storeNotices({"a", "junk", "mine"});
+    EXPECT_EQ(support::readFile(game->dataPath("a.png")), picture);
+    EXPECT_FALSE(engine::files::exists(game->dataPath("junk.png")));
+    storeNotices({"b"});
+    EXPECT_FALSE(engine::files::exists(game->dataPath("a.png")));
+    EXPECT_EQ(support::readFile(game->dataPath("b.png")), picture);
+    EXPECT_EQ(support::readFile(game->dataPath("mine.png")), picture);
 }
 
 TEST_F(CrossPromotion, ThePushTopicFollowsTheLanguage) {

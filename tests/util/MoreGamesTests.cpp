@@ -3,6 +3,7 @@
 #include "engine/Files.h"
 #include "engine/ImageFile.h"
 #include "menus/MainMenuScene.h"
+#include "support/PeakMemory.h"
 #include "support/TempFolder.h"
 #include "util/MoreScene.h"
 #include "util/Natives.h"
@@ -10,7 +11,9 @@
 #include <webp/encode.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <thread>
 
 using namespace testing;
 
@@ -110,8 +113,82 @@ protected:
         return sizes;
     }
 
+    // The same launch without a content host, until the intro has led on.
+    template <class Measure>
+    auto launchWithoutHost(Measure measure) {
+        drive::Options alone = options;
+        alone.settings.contentHost = "";
+        drive::Driver plain(alone);
+        EXPECT_TRUE(plain.waitUntil([&] { return plain.find<MainMenuScene>() != nullptr; }));
+        return measure(plain);
+    }
+
     std::vector<std::string> icons;
 };
+
+struct Catalogue {
+    std::size_t icons;
+    int side;
+};
+
+// The frames that decoding, shrinking and writing pictures take may not be much longer than those of the launch itself.
+TEST_F(MoreGames, NoFrameWaitsForAPicture) {
+    constexpr double kLongerAtMost = 0.05;
+    const double alone = launchWithoutHost([](drive::Driver& plain) { return plain.longestFrame(); });
+    for (const Catalogue catalogue : {Catalogue{12, 4096}, Catalogue{256, 100}}) {
+        // One grey is small on disk however large the picture.
+        serveIcons(fmt::format("grey{}x", catalogue.side), catalogue.icons,
+                   drive::greyPicture(catalogue.side, catalogue.side));
+        launch();
+        ASSERT_TRUE(introLeadsToPage());
+        EXPECT_LT(game->longestFrame(), alone + kLongerAtMost) << catalogue.icons << " of " << catalogue.side;
+    }
+}
+
+// Each host sends nearly 8 MB for each of its icons, and then holds the connection.
+TEST_F(MoreGames, HostsThatHoldTheirRepliesCostBoundedMemory) {
+    constexpr int kHosts = 10;
+    constexpr int kIcons = 120;
+    constexpr std::size_t kMostHeld = std::size_t{64} << 20;
+    std::vector<std::unique_ptr<support::HttpsServer>> hosts;
+    support::TempFolder trust;
+    std::ofstream certificates(trust.path("hosts.pem"));
+    certificates << support::readFile(server.certificateFile());
+    for (int i = 0; i < kHosts; ++i) {
+        hosts.push_back(std::make_unique<support::HttpsServer>());
+        certificates << support::readFile(hosts.back()->certificateFile());
+    }
+    certificates.close();
+    options.settings.certificateFile = trust.path("hosts.pem");
+    icons.clear();
+    for (int i = 0; i < kIcons; ++i) {
+        support::HttpsServer& host = *hosts[i % kHosts];
+        host.serve(fmt::format("/held{}.webp", i),
+                   {.body = drive::greyPicture(80, 80), .filler = (8 << 20) - 4096, .holdsOpen = true});
+        icons.push_back(host.url(fmt::format("/held{}", i)));
+    }
+    publish();
+    options.waitForHttp = false;
+
+    const auto runForAWhile = [](drive::Driver& driver, std::chrono::seconds seconds) {
+        const support::PeakMemory memory;
+        for (const auto end = std::chrono::steady_clock::now() + seconds; std::chrono::steady_clock::now() < end;) {
+            driver.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return memory.growth();
+    };
+    const std::size_t alone =
+        launchWithoutHost([&](drive::Driver& plain) { return runForAWhile(plain, std::chrono::seconds(1)); });
+    launch();
+    const std::size_t hosted = runForAWhile(*game, std::chrono::seconds(2));
+    EXPECT_LT(hosted, alone + kMostHeld) << "alone " << (alone >> 20) << " MB";
+    std::size_t asked = 0;
+    for (const auto& host : hosts)
+        asked += host->requests().size();
+    EXPECT_GT(asked, 0u);
+    game.reset();
+}
 
 TEST_F(MoreGames, ThePageShowsTheServedAppsAndItsButtonsWork) {
     launch();
@@ -262,6 +339,8 @@ TEST_F(MoreGames, ADamagedImageIsFetchedAgainByTheNextLoad) {
 TEST_F(MoreGames, AFileThatVanishesLeadsToTheMenu) {
     launch();
     ASSERT_TRUE(engine::files::remove(game->dataPath("frame.webp")));
+    // The page's pictures are decoded already, while they stay in the cache.
+    engine::Texture::clearCache();
     EXPECT_FALSE(introLeadsToPage());
 }
 

@@ -57,17 +57,6 @@ void premultiply(Image& image) {
     }
 }
 
-bool decodePng(std::string_view file, Image& image) {
-    Png png;
-    if (!png.readHeader(file))
-        return false;
-    png->format = PNG_FORMAT_RGBA;
-    if (!png_image_finish_read(png.get(), nullptr, image.pixels.data(), 0, nullptr))
-        return false;
-    premultiply(image);
-    return true;
-}
-
 // Each pixel of the smaller image is the mean of the pixels of the larger one that it covers.
 Image shrunk(const Image& source, int width, int height) {
     Image target{width, height, std::vector<std::uint8_t>(std::size_t{4} * width * height)};
@@ -93,11 +82,155 @@ Image shrunk(const Image& source, int width, int height) {
     return target;
 }
 
+void premultiplyRow(std::uint8_t* pixel, std::size_t count) {
+    for (const std::uint8_t* end = pixel + 4 * count; pixel != end; pixel += 4)
+        for (int channel = 0; channel < 3; ++channel)
+            pixel[channel] = static_cast<std::uint8_t>((pixel[channel] * pixel[3] + 127) / 255);
+}
+
+// An interlaced picture comes in passes over the whole of it, so it cannot be shrunk as it arrives; one of at most this
+// many pixels may still be decoded whole first.
+constexpr std::size_t kMostInterlacedPixels = std::size_t{1024} * 1024;
+
+struct PngSource {
+    std::string_view file;
+    std::size_t at = 0;
+};
+
+void readPngBytes(png_structp png, png_bytep bytes, png_size_t count) {
+    auto& source = *static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source.file.size() - source.at)
+        png_error(png, "the file ends early");
+    std::copy_n(source.file.data() + source.at, count, bytes);
+    source.at += count;
+}
+
+void quietPngWarning(png_structp, png_const_charp) {}
+
+// Which source rows or columns each target one averages: [starts[i], starts[i + 1]), as `shrunk` takes them.
+std::vector<int> spans(int source, int target) {
+    std::vector<int> starts(target + 1);
+    for (int i = 0; i <= target; ++i)
+        starts[i] = i == target ? source : i * source / target;
+    return starts;
+}
+
+// Adds one premultiplied source row into the sums of the target row that it belongs to.
+void addRow(const std::uint8_t* row, const std::vector<int>& columns, std::vector<std::uint64_t>& sums) {
+    for (std::size_t x = 0; x + 1 < columns.size(); ++x) {
+        std::uint64_t* sum = &sums[4 * x];
+        for (const std::uint8_t* pixel = row + 4 * columns[x]; pixel != row + 4 * columns[x + 1]; pixel += 4)
+            for (int channel = 0; channel < 4; ++channel)
+                sum[channel] += pixel[channel];
+    }
+}
+
+void emitRow(std::vector<std::uint64_t>& sums, const std::vector<int>& columns, int rows, std::uint8_t* out) {
+    for (std::size_t x = 0; x + 1 < columns.size(); ++x) {
+        const std::uint64_t count = std::uint64_t{1} * rows * (columns[x + 1] - columns[x]);
+        for (int channel = 0; channel < 4; ++channel)
+            out[4 * x + channel] = static_cast<std::uint8_t>((sums[4 * x + channel] + count / 2) / count);
+    }
+    std::ranges::fill(sums, 0);
+}
+
+// What the PNG reader fills. A failure leaves the reader by a long jump, which would skip the destructors of anything
+// made on the way, so all of it is made before and lives here.
+struct PngBuffers {
+    std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> whole;
+    std::vector<std::uint64_t> sums;
+    std::vector<int> rows;
+    std::vector<int> columns;
+    std::vector<png_bytep> pointers;
+};
+
+// Asks for rows of 8-bit RGBA whatever the file holds. True for an interlaced file.
+bool askForRgba(png_structp png, png_infop info) {
+    const png_byte type = png_get_color_type(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    const bool interlaced = png_set_interlace_handling(png) > 1;
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t{4} * png_get_image_width(png, info))
+        png_error(png, "unexpected row size");
+    return interlaced;
+}
+
+void readWholePng(png_structp png, std::vector<std::uint8_t>& target, PngBuffers& buffers, png_uint_32 width,
+                  png_uint_32 height) {
+    target.resize(std::size_t{4} * width * height);
+    buffers.pointers.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        buffers.pointers[y] = &target[std::size_t{4} * width * y];
+    png_read_image(png, buffers.pointers.data());
+}
+
+// Folds each row into the smaller picture as it is read, so that the whole never needs to be in memory.
+void readShrinkingPng(png_structp png, Image& image, PngBuffers& buffers, png_uint_32 width, png_uint_32 height) {
+    buffers.row.resize(std::size_t{4} * width);
+    buffers.sums.resize(std::size_t{4} * image.width);
+    buffers.rows = spans(static_cast<int>(height), image.height);
+    buffers.columns = spans(static_cast<int>(width), image.width);
+    std::size_t target = 0;
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(png, buffers.row.data(), nullptr);
+        premultiplyRow(buffers.row.data(), width);
+        addRow(buffers.row.data(), buffers.columns, buffers.sums);
+        if (static_cast<int>(y) + 1 == buffers.rows[target + 1]) {
+            emitRow(buffers.sums, buffers.columns, buffers.rows[target + 1] - buffers.rows[target],
+                    &image.pixels[std::size_t{4} * image.width * target]);
+            ++target;
+        }
+    }
+}
+
+// Decodes into `image`, whose size is set: the picture's own, or smaller.
+bool decodePng(std::string_view file, Image& image) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngSource source{file};
+    PngBuffers buffers;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, readPngBytes);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const bool interlaced = askForRgba(png, info);
+    const bool shrinks = image.width != static_cast<int>(width) || image.height != static_cast<int>(height);
+    if (shrinks && interlaced && std::size_t{1} * width * height > kMostInterlacedPixels)
+        png_error(png, "too large to shrink");
+    if (shrinks && !interlaced)
+        readShrinkingPng(png, image, buffers, width, height);
+    else
+        readWholePng(png, shrinks ? buffers.whole : image.pixels, buffers, width, height);
+    png_destroy_read_struct(&png, &info, nullptr);
+
+    if (!shrinks) {
+        premultiply(image);
+    } else if (interlaced) {
+        Image decoded{static_cast<int>(width), static_cast<int>(height), std::move(buffers.whole)};
+        premultiply(decoded);
+        image = shrunk(decoded, image.width, image.height);
+    }
+    return true;
+}
+
 bool decodeWebp(std::string_view file, Image& image, const Size& size) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
         return false;
-    // The decoder scales as it goes, so a large picture never needs its full size in memory.
     if (image.width != static_cast<int>(size.width) || image.height != static_cast<int>(size.height)) {
         config.options.use_scaling = 1;
         config.options.scaled_width = image.width;
@@ -127,14 +260,11 @@ std::optional<Image> decode(std::string_view file, Size box) {
     if (!size)
         return std::nullopt;
     const Size target = fitted(*size, box);
-    // PNG cannot scale while it decodes, so it is decoded whole and shrunk once.
-    const Size decoded = isPng(file) ? *size : target;
-    Image image{static_cast<int>(decoded.width), static_cast<int>(decoded.height)};
+    // Both decoders shrink as they go, so a large picture never needs its full size in memory.
+    Image image{static_cast<int>(target.width), static_cast<int>(target.height)};
     image.pixels.resize(std::size_t{4} * image.width * image.height);
     if (!(isPng(file) ? decodePng(file, image) : decodeWebp(file, image, *size)))
         return std::nullopt;
-    if (decoded != target)
-        image = shrunk(image, static_cast<int>(target.width), static_cast<int>(target.height));
     return image;
 }
 

@@ -98,6 +98,19 @@ Texture* Texture::create(Image image) {
     return autoreleased(texture);
 }
 
+Texture* Texture::adopt(const std::string& path, std::optional<Size> box, std::string file, Image image) {
+    const auto texture = RefPtr<Texture>::adopt(new Texture);
+    Storage& storage = texture->storage();
+    storage.isAsset = !path.starts_with('/');
+    storage.lastAskedFor = g_nSceneChanges;
+    storage.file = std::move(file);
+    storage.box = box;
+    texture->m_size = {static_cast<float>(image.width), static_cast<float>(image.height)};
+    storage.image = std::move(image);
+    texture->m_strPath = path;
+    return cache()[box ? boxedKey(path, *box) : path] = texture;
+}
+
 void Texture::evict(const std::string& path) {
     const std::string shrunk = path + '\0';
     std::erase_if(cache(), [&](const auto& entry) { return entry.first == path || entry.first.starts_with(shrunk); });

@@ -78,9 +78,20 @@ std::string asFolder(const std::string& folder) {
     return (std::filesystem::absolute(folder, ignored) / "").lexically_normal();
 }
 
-bool writeSynced(const std::string& path, std::string_view contents) {
+bool writeWhole(const std::string& path, std::string_view contents, bool sync) {
     Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
-    return file.isOpen() && file.writeAll(contents) && file.sync() && file.close();
+    return file.isOpen() && file.writeAll(contents) && (!sync || file.sync()) && file.close();
+}
+
+// By way of a draft, so that a reader never finds half of the new contents.
+bool replace(const std::string& path, std::string_view contents, bool sync) {
+    if (!isWritable(path))
+        return false;
+    const std::string draft = path + ".new";
+    if (writeWhole(draft, contents, sync) && (sync ? rename(draft, path) : ::rename(draft.c_str(), path.c_str()) == 0))
+        return true;
+    remove(draft);
+    return false;
 }
 
 } // namespace
@@ -116,13 +127,11 @@ std::optional<std::string> read(const std::string& path) {
 }
 
 bool write(const std::string& path, std::string_view contents) {
-    if (!isWritable(path))
-        return false;
-    const std::string draft = path + ".new";
-    if (writeSynced(draft, contents) && rename(draft, path))
-        return true;
-    remove(draft);
-    return false;
+    return replace(path, contents, true);
+}
+
+bool writeUnsynced(const std::string& path, std::string_view contents) {
+    return replace(path, contents, false);
 }
 
 bool rename(const std::string& from, const std::string& to) {

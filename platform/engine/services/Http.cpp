@@ -7,15 +7,16 @@ namespace engine::http {
 namespace {
 
 // Callbacks never leave the engine thread, as what they capture may be counted objects. Only their ids travel.
-std::map<int, std::function<void(const Response&)>> g_callbacks;
+std::map<int, std::function<void(Response&)>> g_callbacks;
 int g_nLastId = 0;
 std::atomic<int> g_nUnderWay = 0;
 std::string g_strCertificateFile;
+int g_nPatienceSeconds = kDefaultPatienceSeconds;
 std::function<std::optional<Response>(const std::string&)> g_fnLocalResponder;
 std::unique_ptr<Transfers> g_pTransfers;
 
 void deliver(int id, Response response) {
-    Director::getInstance()->runOnEngineThread([id, response = std::move(response)] {
+    Director::getInstance()->runOnEngineThread([id, response = std::move(response)]() mutable {
         if (const auto entry = g_callbacks.extract(id))
             entry.mapped()(response);
     });
@@ -28,7 +29,18 @@ bool isHttps(const std::string& url) {
 
 } // namespace
 
-void get(const std::string& url, std::function<void(const Response&)> callback) {
+bool Budget::take(std::size_t bytes) {
+    std::size_t left = m_nLeft;
+    do {
+        if (bytes > left) {
+            m_bSpent = true;
+            return false;
+        }
+    } while (!m_nLeft.compare_exchange_weak(left, left - bytes));
+    return true;
+}
+
+void get(const std::string& url, std::function<void(Response&)> callback, std::shared_ptr<Budget> budget) {
     const int id = ++g_nLastId;
     g_callbacks[id] = std::move(callback);
     ++g_nUnderWay;
@@ -39,11 +51,15 @@ void get(const std::string& url, std::function<void(const Response&)> callback) 
         return deliver(id, {});
     if (!g_pTransfers)
         g_pTransfers = std::make_unique<Transfers>(deliver);
-    g_pTransfers->add({id, url, g_strCertificateFile});
+    g_pTransfers->add({id, url, g_strCertificateFile, g_nPatienceSeconds, std::move(budget)});
 }
 
 void setCertificateFile(const std::string& path) {
     g_strCertificateFile = path;
+}
+
+void setPatience(int seconds) {
+    g_nPatienceSeconds = seconds;
 }
 
 void setLocalResponder(std::function<std::optional<Response>(const std::string& url)> responder) {
@@ -51,7 +67,7 @@ void setLocalResponder(std::function<std::optional<Response>(const std::string& 
 }
 
 bool isBusy() {
-    return g_nUnderWay > 0;
+    return g_nUnderWay > 0 && !(g_pTransfers && g_pTransfers->waitsForRoom());
 }
 
 void shutdown() {

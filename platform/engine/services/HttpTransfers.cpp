@@ -2,6 +2,8 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace engine::http {
@@ -10,16 +12,44 @@ namespace {
 constexpr long kConnectSeconds = 10;
 constexpr long kTotalSeconds = 30;
 constexpr long kMostRedirects = 5;
-constexpr long kMostConnectionsPerHost = 6;
-constexpr std::size_t kLargestBody = 8 << 20;
+constexpr std::size_t kMostTransfers = 6;
+// A body that grows is copied, so for a moment it takes half as much again.
+constexpr std::size_t kMostPerTransfer = kLargestBody + kLargestBody / 2;
 constexpr long kStatusOk = 200;
 constexpr int kIdleMilliseconds = 1000;
 
+// Of the bodies that have been handed over and are still kept. A release may come from any thread, and may let a
+// waiting request start.
+std::atomic<std::size_t> g_nKeptBytes = 0;
+std::mutex g_mtxWaking;
+CURLM* g_pWaking = nullptr;
+
+class Kept {
+public:
+    explicit Kept(std::size_t bytes) : m_nBytes(bytes) { g_nKeptBytes += bytes; }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    ~Kept() {
+        g_nKeptBytes -= m_nBytes;
+        const std::lock_guard lock(g_mtxWaking);
+        if (g_pWaking)
+            curl_multi_wakeup(g_pWaking);
+    }
+
+private:
+    std::size_t m_nBytes;
+};
+
+template <class Transfer>
 std::size_t appendToBody(char* bytes, std::size_t, std::size_t count, void* target) {
-    auto& body = *static_cast<std::string*>(target);
-    if (body.size() + count > kLargestBody)
+    auto& transfer = *static_cast<Transfer*>(target);
+    std::string& body = transfer.body;
+    if (body.size() + count > kLargestBody || (transfer.budget && !transfer.budget->take(count)))
         return 0;
+    if (body.size() + count > body.capacity())
+        body.reserve(std::min(kLargestBody, std::max(2 * body.capacity(), body.size() + count)));
     body.append(bytes, count);
+    transfer.heard = std::chrono::steady_clock::now();
     return count;
 }
 
@@ -42,7 +72,10 @@ void confine(CURL* handle, const std::string& certificateFile) {
 Transfers::Transfers(std::function<void(int id, Response)> onDone) : m_fnOnDone(std::move(onDone)) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_pMulti = curl_multi_init();
-    curl_multi_setopt(m_pMulti, CURLMOPT_MAX_HOST_CONNECTIONS, kMostConnectionsPerHost);
+    {
+        const std::lock_guard lock(g_mtxWaking);
+        g_pWaking = m_pMulti;
+    }
     m_thread = std::jthread([this](const std::stop_token& stop) { run(stop); });
 }
 
@@ -50,6 +83,10 @@ Transfers::~Transfers() {
     m_thread.request_stop();
     curl_multi_wakeup(m_pMulti);
     m_thread.join();
+    {
+        const std::lock_guard lock(g_mtxWaking);
+        g_pWaking = nullptr;
+    }
     while (!m_active.empty())
         discard(m_active.begin()->first);
     curl_multi_cleanup(m_pMulti);
@@ -58,7 +95,9 @@ Transfers::~Transfers() {
 
 void Transfers::add(Request request) {
     const std::lock_guard lock(m_mtxQueued);
-    m_vecQueued.push_back(std::move(request));
+    m_queued.push_back(std::move(request));
+    // Until the thread has seen it.
+    m_bWaitsForRoom = false;
     curl_multi_wakeup(m_pMulti);
 }
 
@@ -68,16 +107,22 @@ void Transfers::run(const std::stop_token& stop) {
         int running = 0;
         curl_multi_perform(m_pMulti, &running);
         reportFinished();
+        giveUpStalled();
         curl_multi_poll(m_pMulti, nullptr, 0, kIdleMilliseconds, nullptr);
     }
 }
 
 void Transfers::startQueued() {
     std::unique_lock lock(m_mtxQueued);
-    const std::vector<Request> requests = std::exchange(m_vecQueued, {});
-    lock.unlock();
-    for (const Request& request : requests)
+    while (!m_queued.empty() && m_active.size() < kMostTransfers &&
+           g_nKeptBytes + (m_active.size() + 1) * kMostPerTransfer <= kMostHeldBytes) {
+        const Request request = std::move(m_queued.front());
+        m_queued.pop_front();
+        lock.unlock();
         start(request);
+        lock.lock();
+    }
+    m_bWaitsForRoom = !m_queued.empty() && m_active.empty();
 }
 
 void Transfers::start(const Request& request) {
@@ -86,10 +131,13 @@ void Transfers::start(const Request& request) {
         return m_fnOnDone(request.id, {});
     Transfer& transfer = m_active[handle];
     transfer.id = request.id;
+    transfer.budget = request.budget;
+    transfer.patience = std::chrono::seconds(request.patienceSeconds);
+    transfer.heard = std::chrono::steady_clock::now();
     confine(handle, request.certificateFile);
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendToBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer.body);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendToBody<Transfer>);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_multi_add_handle(m_pMulti, handle);
 }
 
@@ -105,8 +153,24 @@ void Transfers::reportFinished() {
 
         Transfer transfer = std::move(m_active[handle]);
         discard(handle);
-        m_fnOnDone(transfer.id,
-                   {result == CURLE_OK && status == kStatusOk, static_cast<int>(status), std::move(transfer.body)});
+        const bool succeeded = result == CURLE_OK && status == kStatusOk;
+        auto kept = std::make_shared<const Kept>(transfer.body.capacity());
+        m_fnOnDone(transfer.id, {succeeded, static_cast<int>(status), std::move(transfer.body), std::move(kept)});
+    }
+}
+
+void Transfers::giveUpStalled() {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto entry = m_active.begin(); entry != m_active.end();) {
+        CURL* handle = entry->first;
+        const Transfer& transfer = entry->second;
+        ++entry;
+        if (now - transfer.heard > transfer.patience) {
+            log::debug("request stalled");
+            const int id = transfer.id;
+            discard(handle);
+            m_fnOnDone(id, {});
+        }
     }
 }
 

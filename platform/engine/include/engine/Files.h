@@ -22,6 +22,9 @@ std::optional<std::string> read(const std::string& path);
 // Replaces the file by write, sync and rename, each checked: after a kill or a full disk it is wholly old or wholly
 // new.
 [[nodiscard]] bool write(const std::string& path, std::string_view contents);
+// The same without waiting for the disk, for a file that can be fetched again: after a crash it may be missing or
+// damaged, so whoever reads it must check it. Safe on any thread, for a path that is not an asset.
+[[nodiscard]] bool writeUnsynced(const std::string& path, std::string_view contents);
 [[nodiscard]] bool rename(const std::string& from, const std::string& to);
 bool remove(const std::string& path);
 

@@ -25,6 +25,9 @@ public:
     static Texture* load(const std::string& path, Size box);
     // Not cached.
     static Texture* create(Image image);
+    // Caches a file decoded elsewhere, off the engine thread, as `load` would give it, with or without the box; the
+    // file's bytes come along for a later renderer. Keep a reference for as long as a scene may ask for it.
+    static Texture* adopt(const std::string& path, std::optional<Size> box, std::string file, Image image);
     // Forgets one file, which has changed on disk; or all of them.
     static void evict(const std::string& path);
     static void clearCache();

@@ -184,6 +184,8 @@ public:
     // Web addresses that the desktop would have opened; under the driver no browser starts.
     const std::vector<std::string>& openedLinks() const;
     void clearRecords();
+    // The wall time of the longest frame, in seconds, without the waits for HTTP and for a free processor.
+    double longestFrame() const;
 
     // Assets asked for and not found since the driver was made.
     std::vector<std::string> missing() const;

@@ -15,6 +15,10 @@ public:
         std::string redirectTo;
         // The reply is held back until `release`, or until the server ends.
         bool stalls = false;
+        // This many bytes follow the body, made as they are sent.
+        std::size_t filler = 0;
+        // After the body and the filler the reply says there is more, and the connection is held until `release`.
+        bool holdsOpen = false;
     };
 
     // Without encryption it stands for a host that the game must never talk to.
