@@ -61,6 +61,12 @@ void warmUpFrames() {
             cacheFrame(path, path);
 }
 
+// What a frame's posted functions post waits for the next frame, so the work waits until the first has been drawn.
+void afterFirstFrame(std::function<void()> work) {
+    Director::getInstance()->runOnEngineThread(
+        [work = std::move(work)] { Director::getInstance()->runOnEngineThread(work); });
+}
+
 engine::Scene* firstScene() {
     return AgreeManager::getInstance()->is_AgreeSceneView() ? AgreeLayer::scene() : GdprScene::sceneOrIntro();
 }
@@ -136,10 +142,14 @@ void AppDelegate::onLaunch() {
     Director& director = *Director::getInstance();
     setUpView(director);
     hSound::getInstance();
+    engine::log::launchStep("sound files read");
     control().checkTimeServer();
+    engine::log::launchStep("saves loaded, time asked for");
     bridge().checkinitLogin();
-    warmUpFrames();
     director.replaceScene(firstScene());
+    engine::log::launchStep("first scene made");
+    // No first screen shows a brick or a ball.
+    afterFirstFrame(warmUpFrames);
 }
 
 void AppDelegate::onEnterBackground() {

@@ -38,7 +38,9 @@ void get(const std::string& url, std::function<void(const Response&)> callback) 
     if (!isHttps(url))
         return deliver(id, {});
     if (!g_pTransfers)
-        g_pTransfers = std::make_unique<Transfers>(deliver);
+        g_pTransfers = Transfers::start(deliver);
+    if (!g_pTransfers)
+        return deliver(id, {});
     g_pTransfers->add({id, url, g_strCertificateFile});
 }
 

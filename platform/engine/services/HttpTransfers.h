@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,8 +21,8 @@ public:
         std::string certificateFile;
     };
 
-    // `onDone` is called on the transfer thread.
-    explicit Transfers(std::function<void(int id, Response)> onDone);
+    // `onDone` is called on the transfer thread. Null when libcurl cannot be loaded.
+    static std::unique_ptr<Transfers> start(std::function<void(int id, Response)> onDone);
     Transfers(const Transfers&) = delete;
     Transfers& operator=(const Transfers&) = delete;
     // Aborts what is under way.
@@ -34,6 +35,8 @@ private:
         int id = 0;
         std::string body;
     };
+
+    explicit Transfers(std::function<void(int id, Response)> onDone);
 
     void run(const std::stop_token& stop);
     void startQueued();
