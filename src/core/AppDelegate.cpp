@@ -10,6 +10,7 @@
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "game/Board.h"
 #include "game/GameArt.h"
 #include "game/KorvaneGame.h"
@@ -65,6 +66,13 @@ void warmUpFrames() {
 void afterFirstFrame(std::function<void()> work) {
     Director::getInstance()->runOnEngineThread(
         [work = std::move(work)] { Director::getInstance()->runOnEngineThread(work); });
+}
+
+// No first screen has a brick, a ball or a text.
+void warmUp() {
+    warmUpFrames();
+    // Only the first text of a process waits for the fonts, and the screens after the first all have some.
+    engine::text::measure("0", {});
 }
 
 engine::Scene* firstScene() {
@@ -148,8 +156,7 @@ void AppDelegate::onLaunch() {
     bridge().checkinitLogin();
     director.replaceScene(firstScene());
     engine::log::launchStep("first scene made");
-    // No first screen shows a brick or a ball.
-    afterFirstFrame(warmUpFrames);
+    afterFirstFrame(warmUp);
 }
 
 void AppDelegate::onEnterBackground() {

@@ -111,9 +111,11 @@ const Placement* GlTextures::place(Texture& texture) {
         return nullptr;
     }
     const Image& image = storage.image;
-    if (storage.isAsset && isSmall(image))
+    if (storage.isAsset && isSmall(image)) {
+        // The first spot of the first page is the white texel's, wherever it is made, so that the rest pack alike.
+        white();
         placement = pack(image);
-    else
+    } else
         placement = placeAlone(image);
     placement.opaque = isOpaque(image);
     if (!storage.file.empty())
