@@ -117,7 +117,8 @@ void reportSteps(Report& report, const std::vector<Steps>& launches) {
     }
 }
 
-// The intro has no text, so the game sets its fonts up later. Only the first text of a process shows the cost.
+// The intro has no text, so the game opens the text libraries and sets its fonts up after its first frame. Only the
+// first text of a process shows the cost.
 double timeToSetUpFonts() {
     const Stopwatch watch;
     engine::text::rasterise("Korvane", {.size = 28}, 1);
@@ -217,9 +218,9 @@ void measureLaunch(Report& report) {
         bare.add(timeToFirstFrame({KORVANE_BARE_WINDOW}));
         game.add(timeToFirstFrame(gameCommand(saves)));
     }
-    report.addRatio({"launch to first frame", game.median(), "a bare window", bare.median()}, 3);
+    report.addRatio({"launch to first frame", game.median(), "a bare window", bare.median()}, 1.5);
     report.addDetail(fmt::format("from the start of the process; medians of {}", kLaunches));
-    report.addRatio({"the same, plus setting up the fonts", game.median() + fonts, "a bare window", bare.median()}, 3);
+    report.addRatio({"the same, plus setting up the fonts", game.median() + fonts, "a bare window", bare.median()}, 2);
 
     std::vector<Steps> steps;
     for (int launch = 0; launch < kLaunches; ++launch)

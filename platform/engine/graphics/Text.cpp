@@ -12,31 +12,55 @@
 namespace engine::text {
 namespace {
 
-// Pango, Cairo and GLib are a third of the libraries of the program, and the first screen has no text: opened for the
-// first text, they keep out of the launch.
+// Pango, Cairo and GLib bring some twenty-five libraries, and the first screen has no text: opened for the first text,
+// they keep out of the launch.
 constexpr const char* kTextLibrary = "libpangocairo-1.0.so.0";
 
-#define KORVANE_TEXT_FUNCTIONS(X)                                                                                      \
-    X(cairo_create)                                                                                                    \
-    X(cairo_destroy)                                                                                                   \
-    X(cairo_font_options_create) X(cairo_font_options_destroy) X(cairo_font_options_set_antialias)                     \
-        X(cairo_font_options_set_hint_metrics) X(cairo_font_options_set_hint_style) X(cairo_image_surface_create)      \
-            X(cairo_image_surface_get_data) X(cairo_image_surface_get_height) X(cairo_image_surface_get_stride)        \
-                X(cairo_image_surface_get_width) X(cairo_move_to) X(cairo_scale) X(cairo_surface_destroy)              \
-                    X(cairo_surface_flush) X(g_free) X(g_object_unref) X(g_utf8_make_valid)                            \
-                        X(pango_cairo_context_set_font_options) X(pango_cairo_font_map_get_default)                    \
-                            X(pango_cairo_show_layout) X(pango_context_set_language)                                   \
-                                X(pango_context_set_round_glyph_positions) X(pango_font_description_free)              \
-                                    X(pango_font_description_new) X(pango_font_description_set_absolute_size)          \
-                                        X(pango_font_description_set_family) X(pango_font_description_set_weight)      \
-                                            X(pango_font_map_create_context) X(pango_language_from_string)             \
-                                                X(pango_layout_get_line_count) X(pango_layout_get_pixel_size)          \
-                                                    X(pango_layout_get_size) X(pango_layout_new)                       \
-                                                        X(pango_layout_set_alignment)                                  \
-                                                            X(pango_layout_set_font_description)                       \
-                                                                X(pango_layout_set_spacing) X(pango_layout_set_text)   \
-                                                                    X(pango_layout_set_width) X(pango_layout_set_wrap) \
-                                                                        X(pango_units_from_double)
+// clang-format off
+#define KORVANE_TEXT_FUNCTIONS(X) \
+    X(cairo_create) \
+    X(cairo_destroy) \
+    X(cairo_font_options_create) \
+    X(cairo_font_options_destroy) \
+    X(cairo_font_options_set_antialias) \
+    X(cairo_font_options_set_hint_metrics) \
+    X(cairo_font_options_set_hint_style) \
+    X(cairo_image_surface_create) \
+    X(cairo_image_surface_get_data) \
+    X(cairo_image_surface_get_height) \
+    X(cairo_image_surface_get_stride) \
+    X(cairo_image_surface_get_width) \
+    X(cairo_move_to) \
+    X(cairo_scale) \
+    X(cairo_surface_destroy) \
+    X(cairo_surface_flush) \
+    X(g_free) \
+    X(g_object_unref) \
+    X(g_utf8_make_valid) \
+    X(pango_cairo_context_set_font_options) \
+    X(pango_cairo_font_map_get_default) \
+    X(pango_cairo_show_layout) \
+    X(pango_context_set_language) \
+    X(pango_context_set_round_glyph_positions) \
+    X(pango_font_description_free) \
+    X(pango_font_description_new) \
+    X(pango_font_description_set_absolute_size) \
+    X(pango_font_description_set_family) \
+    X(pango_font_description_set_weight) \
+    X(pango_font_map_create_context) \
+    X(pango_language_from_string) \
+    X(pango_layout_get_line_count) \
+    X(pango_layout_get_pixel_size) \
+    X(pango_layout_get_size) \
+    X(pango_layout_new) \
+    X(pango_layout_set_alignment) \
+    X(pango_layout_set_font_description) \
+    X(pango_layout_set_spacing) \
+    X(pango_layout_set_text) \
+    X(pango_layout_set_width) \
+    X(pango_layout_set_wrap) \
+    X(pango_units_from_double)
+// clang-format on
 
 // The functions of the library, under their own names.
 struct Library {

@@ -19,8 +19,8 @@ constexpr int kSampleRate = 44100;
 constexpr int kBufferSamples = 512; // 12 ms
 constexpr int kVoices = 24;
 
-// With its codecs, SDL_mixer is a fifth of the libraries of the program. Opened with the device, it keeps them out of
-// the launch, which draws its first frame before it opens the device.
+// With its codecs, SDL_mixer brings some fifteen libraries. Opened with the device, it keeps them out of the launch,
+// which draws its first frame before it opens the device.
 struct Mixer {
     decltype(&Mix_OpenAudio) openAudio = nullptr;
     decltype(&Mix_AllocateChannels) allocateChannels = nullptr;

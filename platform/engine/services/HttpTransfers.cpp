@@ -17,8 +17,8 @@ constexpr std::size_t kLargestBody = 8 << 20;
 constexpr long kStatusOk = 200;
 constexpr int kIdleMilliseconds = 1000;
 
-// With what it links for its protocols, libcurl is a quarter of the libraries of the program, and most launches send no
-// request: opened with the first, it keeps them out of the launch.
+// With what it links for its protocols, libcurl brings some twenty-five libraries, and most launches send no request:
+// opened with the first, it keeps them out of the launch.
 constexpr const char* kCurlLibrary = "libcurl.so.4";
 
 struct Curl {
