@@ -70,14 +70,14 @@ struct Library {
 };
 
 std::optional<Library> loadLibrary() {
-    static const LateLibrary library(kTextLibrary);
+    static LateLibrary library(kTextLibrary);
     Library functions;
     bool isWhole = true;
 #define KORVANE_FIND(name) isWhole = library.find(functions.name, #name) && isWhole;
     KORVANE_TEXT_FUNCTIONS(KORVANE_FIND)
 #undef KORVANE_FIND
     if (!isWhole) {
-        log::error("no text can be shown: {} cannot be loaded", kTextLibrary);
+        log::error("no text can be shown: {}", library.error());
         return std::nullopt;
     }
     return functions;

@@ -35,7 +35,7 @@ struct Mixer {
 constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 std::optional<Mixer> loadMixer() {
-    static const LateLibrary library(kMixerLibrary);
+    static LateLibrary library(kMixerLibrary);
     Mixer mixer;
     const bool isWhole =
         library.find(mixer.openAudio, "Mix_OpenAudio") &&
@@ -43,8 +43,10 @@ std::optional<Mixer> loadMixer() {
         library.find(mixer.freeChunk, "Mix_FreeChunk") && library.find(mixer.volumeChunk, "Mix_VolumeChunk") &&
         library.find(mixer.playChannel, "Mix_PlayChannel") && library.find(mixer.haltChannel, "Mix_HaltChannel") &&
         library.find(mixer.closeAudio, "Mix_CloseAudio");
-    if (!isWhole)
+    if (!isWhole) {
+        log::info("no sound: {}", library.error());
         return std::nullopt;
+    }
     return mixer;
 }
 
@@ -98,10 +100,8 @@ void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 bool openDevice() {
     closeDevice();
-    if (!mixer()) {
-        log::info("no sound: {} cannot be loaded", kMixerLibrary);
+    if (!mixer())
         return false;
-    }
     snd_lib_error_set_handler(ignoreAlsaMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::info("no sound: {}", SDL_GetError());

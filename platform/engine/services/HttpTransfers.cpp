@@ -41,7 +41,7 @@ struct Curl {
 };
 
 std::optional<Curl> loadCurl() {
-    static const LateLibrary library(kCurlLibrary);
+    static LateLibrary library(kCurlLibrary);
     Curl curl;
     const bool isWhole =
         library.find(curl.globalInit, "curl_global_init") && library.find(curl.globalCleanup, "curl_global_cleanup") &&
@@ -55,7 +55,7 @@ std::optional<Curl> loadCurl() {
         library.find(curl.easySetopt, "curl_easy_setopt") && library.find(curl.easyGetinfo, "curl_easy_getinfo") &&
         library.find(curl.easyStrerror, "curl_easy_strerror") && library.find(curl.easyCleanup, "curl_easy_cleanup");
     if (!isWhole) {
-        log::warning("no requests can be sent: {} cannot be loaded", kCurlLibrary);
+        log::warning("no requests can be sent: {}", library.error());
         return std::nullopt;
     }
     return curl;
