@@ -9,7 +9,10 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <ctime>
+#include <optional>
+#include <regex>
 #include <thread>
 
 namespace bench {
@@ -68,7 +71,54 @@ double timeToFirstFrame(Command command) {
     return watch.elapsed();
 }
 
-// The intro has no text, so the game sets its fonts up later. Only the first text of a process shows the cost.
+// The time of each step of a launch, in order, from the end of the step before; the first from the start of the
+// process.
+using Steps = std::vector<std::pair<std::string, double>>;
+
+// The game logs when each step ends, on the clock that this process reads too.
+Steps stepsOfLaunch(Command command) {
+    const support::TempFolder logs;
+    command.insert(command.end(), {"--log-level", "debug"});
+    const auto now = [] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    const double start = now();
+    std::optional<RunningProgram> program;
+    program.emplace(std::move(command), logs.path("log"));
+    const double shown = now() - start;
+    program.reset();
+
+    Steps steps;
+    double last = 0;
+    const std::regex line(R"(launch: (.+) at ([0-9.]+) ms)");
+    const std::string log = support::readFile(logs.path("log"));
+    for (std::sregex_iterator found(log.begin(), log.end(), line), end; found != end; ++found) {
+        const double at = std::stod((*found)[2]) - start;
+        if (at > shown)
+            break;
+        steps.emplace_back((*found)[1], at - last);
+        last = at;
+    }
+    steps.emplace_back("first frame drawn and shown", shown - last);
+    return steps;
+}
+
+void reportSteps(Report& report, const std::vector<Steps>& launches) {
+    report.addDetail(fmt::format("by step, medians of {} more launches that log their steps:", launches.size()));
+    const Steps& first = launches.front();
+    for (std::size_t step = 0; step < first.size(); ++step) {
+        Samples times;
+        for (const Steps& launch : launches) {
+            if (launch.size() != first.size() || launch[step].first != first[step].first)
+                throw std::runtime_error("the launches logged different steps");
+            times.add(launch[step].second);
+        }
+        report.addDetail(fmt::format("  {:<40}{:>8.1f} ms", first[step].first, times.median()));
+    }
+}
+
+// The intro has no text, so the game opens the text libraries and sets its fonts up after its first frame. Only the
+// first text of a process shows the cost.
 double timeToSetUpFonts() {
     const Stopwatch watch;
     engine::text::rasterise("Korvane", {.size = 28}, 1);
@@ -168,9 +218,14 @@ void measureLaunch(Report& report) {
         bare.add(timeToFirstFrame({KORVANE_BARE_WINDOW}));
         game.add(timeToFirstFrame(gameCommand(saves)));
     }
-    report.addRatio({"launch to first frame", game.median(), "a bare window", bare.median()}, 3);
+    report.addRatio({"launch to first frame", game.median(), "a bare window", bare.median()}, 1.5);
     report.addDetail(fmt::format("from the start of the process; medians of {}", kLaunches));
-    report.addRatio({"the same, plus setting up the fonts", game.median() + fonts, "a bare window", bare.median()}, 3);
+    report.addRatio({"the same, plus setting up the fonts", game.median() + fonts, "a bare window", bare.median()}, 2);
+
+    std::vector<Steps> steps;
+    for (int launch = 0; launch < kLaunches; ++launch)
+        steps.push_back(stepsOfLaunch(gameCommand(saves)));
+    reportSteps(report, steps);
 }
 
 void measurePeakMemory(Report& report) {

@@ -11,6 +11,7 @@
 #include "engine/Http.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "game/Board.h"
 #include "game/GameArt.h"
 #include "game/KorvaneGame.h"
@@ -61,6 +62,19 @@ void warmUpFrames() {
     for (int kind = 0; kind < kBallKindCount; ++kind)
         for (const std::string& path : {control().getBallName(kind, 1), control().getBallGlowName(kind, 0)})
             cacheFrame(path, path);
+}
+
+// What a frame's posted functions post waits for the next frame, so the work waits until the first has been drawn.
+void afterFirstFrame(std::function<void()> work) {
+    Director::getInstance()->runOnEngineThread(
+        [work = std::move(work)] { Director::getInstance()->runOnEngineThread(work); });
+}
+
+// No first screen has a brick, a ball or a text.
+void warmUp() {
+    warmUpFrames();
+    // Only the first text of a process waits for the fonts, and the screens after the first all have some.
+    engine::text::measure("0", {});
 }
 
 engine::Scene* firstScene() {
@@ -139,10 +153,13 @@ void AppDelegate::onLaunch() {
     Director& director = *Director::getInstance();
     setUpView(director);
     hSound::getInstance();
+    engine::log::launchStep("sound files read");
     control().checkTimeServer();
+    engine::log::launchStep("saves loaded, time asked for");
     bridge().checkinitLogin();
-    warmUpFrames();
     director.replaceScene(firstScene());
+    engine::log::launchStep("first scene made");
+    afterFirstFrame(warmUp);
 }
 
 void AppDelegate::onEnterBackground() {

@@ -2,6 +2,9 @@
 
 #include "core/IntroScene.h"
 #include "core/hSound.h"
+#include "engine/Sprite.h"
+#include "game/Board.h"
+#include "game/GameArt.h"
 #include "game/KorvaneGame.h"
 #include "popups/PauseLayer.h"
 
@@ -16,6 +19,18 @@ TEST(Intro, TakesANewPlayerToStageOneAndAfterThatToTheMenu) {
     game.restart();
     game.wait(1.1f);
     EXPECT_EQ(control().m_nGameKind, eGameKind_MainMenu);
+}
+
+TEST(Intro, ItsFirstFrameWaitsForNoBrickOrBallAndTheNextHasThemAll) {
+    const auto cached = [] {
+        return engine::frames::find(board::brickFrame(1, 0)) && engine::frames::find(board::brickFrame(6, 10)) &&
+               engine::frames::find(control().getBallName(kBallKindCount - 1, 1)) &&
+               engine::frames::find(control().getBallGlowName(0, 0));
+    };
+    Driver game;
+    EXPECT_FALSE(cached());
+    game.step();
+    EXPECT_TRUE(cached());
 }
 
 TEST(Intro, GivesASignInTenSeconds) {

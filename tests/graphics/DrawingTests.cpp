@@ -200,7 +200,8 @@ TEST_F(Drawing, OnlyAnOpaqueCoverHidesWhatLiesBeneathIt) {
     cover->setOpacity(255);
     draw();
     EXPECT_EQ(at(100, 100), kBluePixel);
-    EXPECT_EQ(m_pWindow->drawCalls(), 1);
+    // A cover of one colour is painted by clearing the frame.
+    EXPECT_EQ(m_pWindow->drawCalls(), 0);
 
     cover->setPositionX(101);
     draw();

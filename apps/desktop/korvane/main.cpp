@@ -2,11 +2,14 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FramePacer.h"
+#include "engine/Log.h"
 #include "engine/Window.h"
 
 #include <CLI/App.hpp>
 #include <CLI/Config.hpp>
 #include <CLI/Formatter.hpp>
+
+#include <utility>
 
 namespace {
 
@@ -22,6 +25,7 @@ void runFrames(desktop::Game& game, engine::Window& window) {
     // The physics takes one step a frame, so a slow screen gets several frames to a picture rather than longer ones.
     const float interval = director.getFrameInterval();
     engine::FramePacer pacer(interval);
+    bool isFirstFrame = true;
     while (!director.hasEnded()) {
         const int frames = pacer.waitForFrames();
         window.handleEvents(listener);
@@ -29,14 +33,19 @@ void runFrames(desktop::Game& game, engine::Window& window) {
             continue;
         for (int frame = 0; frame < frames && !director.hasEnded(); ++frame)
             game.tick(interval);
+        if (isFirstFrame)
+            engine::log::launchStep("first frame updated");
         window.present();
+        // The first screen makes no sound, and a device can take longer to open than the window.
+        if (std::exchange(isFirstFrame, false))
+            engine::audio::openDevice();
     }
 }
 
 void play(const desktop::Settings& settings) {
     desktop::Game game(settings, {.openLink = engine::Window::openLink});
+    engine::log::launchStep("settings and services");
     const auto window = engine::Window::open("Korvane");
-    engine::audio::openDevice();
     game.launch(window->frameSize());
     runFrames(game, *window);
 }
@@ -50,6 +59,8 @@ int main(int argc, char** argv) {
     app.footer("Without --data, saves go to " + desktop::defaultDataFolder());
     if (const std::optional<int> status = desktop::parseCommandLine(app, argc, argv))
         return *status;
+    engine::log::setLevel(settings.logLevel);
+    engine::log::launchStep("program loaded, command line read");
 
     int status = EXIT_SUCCESS;
     try {

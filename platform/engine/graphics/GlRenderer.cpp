@@ -107,11 +107,27 @@ void GlRenderer::beginFrame(const PixelRect& viewport, Size designSize) {
 }
 
 void GlRenderer::drawQuads(const Material& material, std::span<const Vertex> vertices) {
+    if (!material.texture && vertices.size() == 4 && becomesBackdrop(material, vertices.first<4>()))
+        return;
     const Placement* placement = material.texture ? m_textures.place(*material.texture) : &m_textures.white();
     if (!placement)
         return;
     for (; vertices.size() >= 4; vertices = vertices.subspan(4))
         addQuad(material, *placement, vertices.first<4>());
+}
+
+bool GlRenderer::becomesBackdrop(const Material& material, Quad quad) {
+    if (material.shader || material.blend != Blend::Normal || m_state.stencil != Stencil::Off ||
+        m_state.clip != m_viewport)
+        return false;
+    if (!isUpright(quad) || !hasOneColor(quad) || !hasAlpha(quad, 255))
+        return false;
+    const Rect bounds = boundsOf(quad);
+    if (!bounds.contains({0, 0}) || !bounds.contains(m_designSize.at(1, 1)))
+        return false;
+    forgetFrame();
+    m_backdropColor = quad[0].color;
+    return true;
 }
 
 void GlRenderer::addQuad(const Material& material, const Placement& placement, Quad quad) {
@@ -188,6 +204,7 @@ void GlRenderer::forgetFrame() {
     m_vecVertices.clear();
     m_vecBatches.clear();
     m_bWholeBackdrop = false;
+    m_backdropColor.reset();
 }
 
 void GlRenderer::pushClipRect(const Rect& rect) {
@@ -246,6 +263,14 @@ void GlRenderer::clearSurface() const {
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!m_backdropColor)
+        return;
+    // Only the design area: the bars beside it stay black.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
+    const auto share = [](std::uint8_t channel) { return static_cast<GLfloat>(channel) / 255; };
+    glClearColor(share(m_backdropColor->r), share(m_backdropColor->g), share(m_backdropColor->b), 1);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 

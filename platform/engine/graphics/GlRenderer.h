@@ -3,6 +3,8 @@
 #include "graphics/GlPrograms.h"
 #include "graphics/GlTextures.h"
 
+#include <optional>
+
 namespace engine {
 
 // Real pixels, from the surface's bottom-left corner.
@@ -57,6 +59,7 @@ private:
 
     using Quad = std::span<const Vertex, 4>;
 
+    bool becomesBackdrop(const Material& material, Quad quad);
     void addQuad(const Material& material, const Placement& placement, Quad quad);
     void dropWhatItHides(Quad opaque, const Rect& bounds);
     void extendBatch(const State& state, const Placement& placement);
@@ -83,6 +86,8 @@ private:
     std::vector<Batch> m_vecBatches;
     // The first quad is opaque, of one colour, covers the frame and has no hole yet.
     bool m_bWholeBackdrop = false;
+    // Of a plain quad that covered the frame and hid all before it; a clear paints it for far less.
+    std::optional<Color4> m_backdropColor;
     int m_nStencilRound = 0;
     int m_nDrawCalls = 0;
 };

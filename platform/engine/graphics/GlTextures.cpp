@@ -83,13 +83,20 @@ std::optional<ShelfPacker::Spot> ShelfPacker::reserve(int width, int height) {
     return Spot{0, std::exchange(m_nUsedHeight, m_nUsedHeight + shelfHeight)};
 }
 
-GlTextures::GlTextures() : m_white(pack({1, 1, {255, 255, 255, 255}})) {
-    m_white.opaque = true;
+GlTextures::GlTextures() {
     setDecodeOnLoad(true);
 }
 
 GlTextures::~GlTextures() {
     setDecodeOnLoad(false);
+}
+
+const Placement& GlTextures::white() {
+    if (!m_white.sheet) {
+        m_white = pack({1, 1, {255, 255, 255, 255}});
+        m_white.opaque = true;
+    }
+    return m_white;
 }
 
 const Placement* GlTextures::place(Texture& texture) {
@@ -104,9 +111,11 @@ const Placement* GlTextures::place(Texture& texture) {
         return nullptr;
     }
     const Image& image = storage.image;
-    if (storage.isAsset && isSmall(image))
+    if (storage.isAsset && isSmall(image)) {
+        // The first spot of the first page is the white texel's, wherever it is made, so that the rest pack alike.
+        white();
         placement = pack(image);
-    else
+    } else
         placement = placeAlone(image);
     placement.opaque = isOpaque(image);
     if (!storage.file.empty())

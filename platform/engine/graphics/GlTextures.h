@@ -55,8 +55,8 @@ public:
 
     // Uploads it on first use. Null when it has no pixels.
     const Placement* place(Texture& texture);
-    // What plain colours are drawn with.
-    const Placement& white() const { return m_white; }
+    // What plain colours are drawn with. Its page is made with the first, as a large empty page takes a while to clear.
+    const Placement& white();
 
 private:
     struct Page {

@@ -49,6 +49,7 @@ public:
             fail("cannot open the display");
         // Keys are buttons here, and an input method would swallow them.
         SDL_StopTextInput();
+        log::launchStep("display opened");
     }
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
@@ -83,6 +84,7 @@ SDL_Window* createWindow(const std::string& title, Size size) {
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window)
         fail("cannot open a window with OpenGL ES 2");
+    log::launchStep("window made");
     return window;
 }
 
@@ -90,6 +92,7 @@ SDL_GLContext createContext(SDL_Window* window) {
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context)
         fail("OpenGL ES 2 is not available");
+    log::launchStep("GL context made");
     return context;
 }
 
@@ -116,6 +119,7 @@ public:
         const Vec2 smallest = winSize().at(kSmallestScale, kSmallestScale);
         SDL_SetWindowMinimumSize(m_pWindow.get(), static_cast<int>(smallest.x), static_cast<int>(smallest.y));
         SDL_GL_SetSwapInterval(1);
+        log::launchStep("renderer set up");
     }
 
     GlRenderer& renderer() { return m_renderer; }

@@ -2,12 +2,15 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "services/LateLibrary.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace engine::audio {
 namespace {
@@ -16,8 +19,45 @@ constexpr int kSampleRate = 44100;
 constexpr int kBufferSamples = 512; // 12 ms
 constexpr int kVoices = 24;
 
+// With its codecs, SDL_mixer brings some fifteen libraries. Opened with the device, it keeps them out of the launch,
+// which draws its first frame before it opens the device.
+struct Mixer {
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) loadWav = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_VolumeChunk) volumeChunk = nullptr;
+    decltype(&Mix_PlayChannel) playChannel = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+};
+
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+std::optional<Mixer> loadMixer() {
+    static LateLibrary library(kMixerLibrary);
+    Mixer mixer;
+    const bool isWhole =
+        library.find(mixer.openAudio, "Mix_OpenAudio") &&
+        library.find(mixer.allocateChannels, "Mix_AllocateChannels") && library.find(mixer.loadWav, "Mix_LoadWAV_RW") &&
+        library.find(mixer.freeChunk, "Mix_FreeChunk") && library.find(mixer.volumeChunk, "Mix_VolumeChunk") &&
+        library.find(mixer.playChannel, "Mix_PlayChannel") && library.find(mixer.haltChannel, "Mix_HaltChannel") &&
+        library.find(mixer.closeAudio, "Mix_CloseAudio");
+    if (!isWhole) {
+        log::info("no sound: {}", library.error());
+        return std::nullopt;
+    }
+    return mixer;
+}
+
+// Null when the library or a function of it is missing.
+const Mixer* mixer() {
+    static const std::optional<Mixer> loaded = loadMixer();
+    return loaded ? &*loaded : nullptr;
+}
+
 bool g_bOpen = false;
-// Null for a file that would not load. Freed by shutdown, which the device must outlive.
+// Null for a file that would not load, and for every file while there is no device; those are loaded when one opens.
 std::map<std::string, Mix_Chunk*> g_sounds;
 std::function<void(const std::string&)> g_fnObserver;
 
@@ -26,7 +66,7 @@ Mix_Chunk* decode(const std::string& path) {
     const std::optional<std::string> bytes = files::read(path);
     if (!bytes || !g_bOpen)
         return nullptr;
-    Mix_Chunk* sound = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    Mix_Chunk* sound = mixer()->loadWav(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!sound)
         files::reportMissing(path);
     return sound;
@@ -39,25 +79,43 @@ Mix_Chunk* soundOf(const std::string& path) {
     return entry->second;
 }
 
+void freeSounds() {
+    for (auto& [path, sound] : g_sounds)
+        if (sound)
+            mixer()->freeChunk(std::exchange(sound, nullptr));
+}
+
+void closeDevice() {
+    freeSounds();
+    if (!std::exchange(g_bOpen, false))
+        return;
+    mixer()->closeAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 // Without a sound card ALSA would print a screenful; SDL gives the reason in one line.
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 } // namespace
 
 bool openDevice() {
-    shutdown();
+    closeDevice();
+    if (!mixer())
+        return false;
     snd_lib_error_set_handler(ignoreAlsaMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::info("no sound: {}", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferSamples) != 0) {
+    if (mixer()->openAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferSamples) != 0) {
         log::info("no sound: {}", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kVoices);
+    mixer()->allocateChannels(kVoices);
     g_bOpen = true;
+    for (auto& [path, sound] : g_sounds)
+        sound = decode(path);
     return true;
 }
 
@@ -71,24 +129,18 @@ void play(const std::string& path, float volume) {
     Mix_Chunk* sound = soundOf(path);
     if (!sound)
         return;
-    Mix_VolumeChunk(sound, static_cast<int>(volume * MIX_MAX_VOLUME));
-    Mix_PlayChannel(-1, sound, 0);
+    mixer()->volumeChunk(sound, static_cast<int>(volume * MIX_MAX_VOLUME));
+    mixer()->playChannel(-1, sound, 0);
 }
 
 void stopAll() {
     if (g_bOpen)
-        Mix_HaltChannel(-1);
+        mixer()->haltChannel(-1);
 }
 
 void shutdown() {
-    for (const auto& [path, sound] : g_sounds)
-        Mix_FreeChunk(sound);
+    closeDevice();
     g_sounds.clear();
-    if (!g_bOpen)
-        return;
-    g_bOpen = false;
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void setObserver(std::function<void(const std::string& path)> observer) {

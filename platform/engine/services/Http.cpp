@@ -50,7 +50,9 @@ void get(const std::string& url, std::function<void(Response&)> callback, std::s
     if (!isHttps(url))
         return deliver(id, {});
     if (!g_pTransfers)
-        g_pTransfers = std::make_unique<Transfers>(deliver);
+        g_pTransfers = Transfers::start(deliver);
+    if (!g_pTransfers)
+        return deliver(id, {});
     g_pTransfers->add({id, url, g_strCertificateFile, g_nPatienceSeconds, std::move(budget)});
 }
 

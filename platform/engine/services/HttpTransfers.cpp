@@ -1,9 +1,11 @@
 #include "services/HttpTransfers.h"
 
 #include "engine/Log.h"
+#include "services/LateLibrary.h"
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <utility>
 
 namespace engine::http {
@@ -17,6 +19,61 @@ constexpr std::size_t kMostTransfers = 6;
 constexpr std::size_t kMostPerTransfer = kLargestBody + kLargestBody / 2;
 constexpr long kStatusOk = 200;
 constexpr int kIdleMilliseconds = 1000;
+
+// With what it links for its protocols, libcurl brings some twenty-five libraries, and most launches send no request:
+// opened with the first, it keeps them out of the launch.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_global_cleanup) globalCleanup = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_setopt) multiSetopt = nullptr;
+    decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_poll) multiPoll = nullptr;
+    decltype(&curl_multi_wakeup) multiWakeup = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+};
+
+std::optional<Curl> loadCurl() {
+    static LateLibrary library(kCurlLibrary);
+    Curl curl;
+    const bool isWhole =
+        library.find(curl.globalInit, "curl_global_init") && library.find(curl.globalCleanup, "curl_global_cleanup") &&
+        library.find(curl.multiInit, "curl_multi_init") && library.find(curl.multiSetopt, "curl_multi_setopt") &&
+        library.find(curl.multiAddHandle, "curl_multi_add_handle") &&
+        library.find(curl.multiRemoveHandle, "curl_multi_remove_handle") &&
+        library.find(curl.multiPerform, "curl_multi_perform") && library.find(curl.multiPoll, "curl_multi_poll") &&
+        library.find(curl.multiWakeup, "curl_multi_wakeup") &&
+        library.find(curl.multiInfoRead, "curl_multi_info_read") &&
+        library.find(curl.multiCleanup, "curl_multi_cleanup") && library.find(curl.easyInit, "curl_easy_init") &&
+        library.find(curl.easySetopt, "curl_easy_setopt") && library.find(curl.easyGetinfo, "curl_easy_getinfo") &&
+        library.find(curl.easyStrerror, "curl_easy_strerror") && library.find(curl.easyCleanup, "curl_easy_cleanup");
+    if (!isWhole) {
+        log::warning("no requests can be sent: {}", library.error());
+        return std::nullopt;
+    }
+    return curl;
+}
+
+// Null when the library or a function of it is missing.
+const Curl* curlIfLoaded() {
+    static const std::optional<Curl> loaded = loadCurl();
+    return loaded ? &*loaded : nullptr;
+}
+
+// Only once a Transfers exists.
+const Curl& curl() {
+    return *curlIfLoaded();
+}
 
 // Of the bodies that have been handed over and are still kept. A release may come from any thread, and may let a
 // waiting request start.
@@ -33,7 +90,7 @@ public:
         g_nKeptBytes -= m_nBytes;
         const std::lock_guard lock(g_mtxWaking);
         if (g_pWaking)
-            curl_multi_wakeup(g_pWaking);
+            curl().multiWakeup(g_pWaking);
     }
 
 private:
@@ -54,24 +111,31 @@ std::size_t appendToBody(char* bytes, std::size_t, std::size_t count, void* targ
 }
 
 void confine(CURL* handle, const std::string& certificateFile) {
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMostRedirects);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTotalSeconds);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    const auto setopt = curl().easySetopt;
+    setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+    setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    setopt(handle, CURLOPT_MAXREDIRS, kMostRedirects);
+    setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    setopt(handle, CURLOPT_TIMEOUT, kTotalSeconds);
+    setopt(handle, CURLOPT_NOSIGNAL, 1L);
     if (!certificateFile.empty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, certificateFile.c_str());
-        curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+        setopt(handle, CURLOPT_CAINFO, certificateFile.c_str());
+        setopt(handle, CURLOPT_CAPATH, nullptr);
     }
 }
 
 } // namespace
 
+std::unique_ptr<Transfers> Transfers::start(std::function<void(int id, Response)> onDone) {
+    if (!curlIfLoaded())
+        return nullptr;
+    return std::unique_ptr<Transfers>(new Transfers(std::move(onDone)));
+}
+
 Transfers::Transfers(std::function<void(int id, Response)> onDone) : m_fnOnDone(std::move(onDone)) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    m_pMulti = curl_multi_init();
+    curl().globalInit(CURL_GLOBAL_DEFAULT);
+    m_pMulti = curl().multiInit();
     {
         const std::lock_guard lock(g_mtxWaking);
         g_pWaking = m_pMulti;
@@ -81,7 +145,7 @@ Transfers::Transfers(std::function<void(int id, Response)> onDone) : m_fnOnDone(
 
 Transfers::~Transfers() {
     m_thread.request_stop();
-    curl_multi_wakeup(m_pMulti);
+    curl().multiWakeup(m_pMulti);
     m_thread.join();
     {
         const std::lock_guard lock(g_mtxWaking);
@@ -89,8 +153,8 @@ Transfers::~Transfers() {
     }
     while (!m_active.empty())
         discard(m_active.begin()->first);
-    curl_multi_cleanup(m_pMulti);
-    curl_global_cleanup();
+    curl().multiCleanup(m_pMulti);
+    curl().globalCleanup();
 }
 
 void Transfers::add(Request request) {
@@ -98,17 +162,17 @@ void Transfers::add(Request request) {
     m_queued.push_back(std::move(request));
     // Until the thread has seen it.
     m_bWaitsForRoom = false;
-    curl_multi_wakeup(m_pMulti);
+    curl().multiWakeup(m_pMulti);
 }
 
 void Transfers::run(const std::stop_token& stop) {
     while (!stop.stop_requested()) {
         startQueued();
         int running = 0;
-        curl_multi_perform(m_pMulti, &running);
+        curl().multiPerform(m_pMulti, &running);
         reportFinished();
         giveUpStalled();
-        curl_multi_poll(m_pMulti, nullptr, 0, kIdleMilliseconds, nullptr);
+        curl().multiPoll(m_pMulti, nullptr, 0, kIdleMilliseconds, nullptr);
     }
 }
 
@@ -126,7 +190,7 @@ void Transfers::startQueued() {
 }
 
 void Transfers::start(const Request& request) {
-    CURL* handle = curl_easy_init();
+    CURL* handle = curl().easyInit();
     if (!handle)
         return m_fnOnDone(request.id, {});
     Transfer& transfer = m_active[handle];
@@ -135,21 +199,21 @@ void Transfers::start(const Request& request) {
     transfer.patience = std::chrono::seconds(request.patienceSeconds);
     transfer.heard = std::chrono::steady_clock::now();
     confine(handle, request.certificateFile);
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendToBody<Transfer>);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl_multi_add_handle(m_pMulti, handle);
+    curl().easySetopt(handle, CURLOPT_URL, request.url.c_str());
+    curl().easySetopt(handle, CURLOPT_WRITEFUNCTION, appendToBody<Transfer>);
+    curl().easySetopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl().multiAddHandle(m_pMulti, handle);
 }
 
 void Transfers::reportFinished() {
     int left = 0;
-    while (const CURLMsg* message = curl_multi_info_read(m_pMulti, &left)) {
+    while (const CURLMsg* message = curl().multiInfoRead(m_pMulti, &left)) {
         CURL* handle = message->easy_handle;
         const CURLcode result = message->data.result;
         if (result != CURLE_OK)
-            log::debug("request failed: {}", curl_easy_strerror(result));
+            log::debug("request failed: {}", curl().easyStrerror(result));
         long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        curl().easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status);
 
         Transfer transfer = std::move(m_active[handle]);
         discard(handle);
@@ -175,8 +239,8 @@ void Transfers::giveUpStalled() {
 }
 
 void Transfers::discard(CURL* handle) {
-    curl_multi_remove_handle(m_pMulti, handle);
-    curl_easy_cleanup(handle);
+    curl().multiRemoveHandle(m_pMulti, handle);
+    curl().easyCleanup(handle);
     m_active.erase(handle);
 }
 

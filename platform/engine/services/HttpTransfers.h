@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,8 +27,8 @@ public:
         std::shared_ptr<Budget> budget;
     };
 
-    // `onDone` is called on the transfer thread.
-    explicit Transfers(std::function<void(int id, Response)> onDone);
+    // `onDone` is called on the transfer thread. Null when libcurl cannot be loaded.
+    static std::unique_ptr<Transfers> start(std::function<void(int id, Response)> onDone);
     Transfers(const Transfers&) = delete;
     Transfers& operator=(const Transfers&) = delete;
     // Aborts what is under way.
@@ -46,6 +47,8 @@ private:
         // When the last bytes came, or the transfer started.
         std::chrono::steady_clock::time_point heard;
     };
+
+    explicit Transfers(std::function<void(int id, Response)> onDone);
 
     void run(const std::stop_token& stop);
     void startQueued();

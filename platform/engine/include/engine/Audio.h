@@ -9,6 +9,7 @@ namespace engine::audio {
 // False, and silence, when there is no device.
 bool openDevice();
 
+// A sound preloaded before the device opens is loaded when it does.
 void preload(const std::string& path);
 void play(const std::string& path, float volume = 1);
 void stopAll();
