@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -119,6 +120,8 @@ TEST_P(KilledWhileSaving, EachRestartHasTheLastStateOrTheOneBefore) {
     const auto rest = restOfTheSave();
     int rubies = 0;
     int killsInsideAWrite = 0;
+    // A busy machine may let a short life do nothing at all; lives then grow until one gets something done.
+    int longestLife = kLongestLifeMicroseconds;
 
     for (int kills = 0;; ++kills) {
         const int videosBefore = videosSaved();
@@ -128,13 +131,15 @@ TEST_P(KilledWhileSaving, EachRestartHasTheLastStateOrTheOneBefore) {
         if (kills == kKillsPerBatch)
             break;
 
-        std::this_thread::sleep_for(std::chrono::microseconds(chance() % kLongestLifeMicroseconds));
+        std::this_thread::sleep_for(std::chrono::microseconds(chance() % longestLife));
         ASSERT_TRUE(game.kill());
         int answers = 0;
         while (!game.nextAnswer().empty())
             ++answers;
 
         const int videosDone = answers / kAnswersPerVideo;
+        longestLife =
+            videosDone > 0 ? kLongestLifeMicroseconds : std::min(2 * longestLife, 50 * kLongestLifeMicroseconds);
         rubies = loaded + videosDone * kVideoRubies;
         ASSERT_THAT(videosSaved() - videosBefore, AnyOf(videosDone, videosDone + 1));
         ASSERT_EQ(restOfTheSave(), rest);
