@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -15,16 +16,30 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kChannelCount = 1;
 constexpr enet_uint8 kChannel = 0;
 
-// What one link can make us hold, in either direction. A larger packet is never even assembled.
+// What one link can make us hold or do, in either direction. A larger packet is never even assembled.
 constexpr std::size_t kMaxPacketSize = 4096;
-constexpr std::size_t kMaxWaitingBytes = 128 * 1024;
+constexpr std::size_t kMaxWaitingBytes = 64 * 1024;
 constexpr std::size_t kMaxUndelivered = 1024;
+// How far a reliable command may run ahead of the next one due, so at most this many wait for a gap. Far more than a
+// sender of `kMaxUndelivered` small packets, or one kept to the match server's rate, ever has in flight.
+constexpr enet_uint16 kMaxCommandsAhead = 512;
+// A packet of `kMaxPacketSize` in fragments of 128 bytes; the smallest datagrams hold over 500.
+constexpr enet_uint32 kMaxFragments = 32;
+// Every command of a datagram costs a link one; acknowledgements, pings and resends included, a match needs a tenth.
+constexpr double kCommandsPerSecond = 512;
+constexpr double kCommandBurst = 1024;
+// A stream that waits this long for a missing command or fragment is of no further use.
+constexpr std::chrono::seconds kStallLimit{4};
+
+// Two windows on one computer, each perhaps with the link of its last match not yet closed.
+constexpr std::size_t kMaxLinksPerAddress = 4;
+// A link that has not finished its handshake by then is freed; a real one takes a round trip.
+constexpr std::chrono::seconds kHandshakeLimit{2};
 
 // All clients share the server's socket; the system caps this at what it allows.
 constexpr int kServerReceiveBuffer = 4 * 1024 * 1024;
 // Keeps a flood from holding `poll` for ever.
 constexpr int kMaxReadsPerPoll = 8;
-constexpr std::chrono::milliseconds kSilenceCheckInterval{100};
 
 struct EnetDeleter {
     void operator()(ENetHost* host) const { enet_host_destroy(host); }
@@ -77,24 +92,63 @@ Carried carriedBy(const ENetProtocol& command) {
     }
 }
 
-// Whether a command of the datagram carries or begins a packet larger than `limit`. Reads the commands as ENet does and
-// stops where ENet would give up on the datagram.
-bool carriesPacketAbove(ByteView commands, std::size_t limit) {
+// Sequence numbers wrap; half the range ahead is behind. ENet throws away what is behind, or far enough ahead.
+bool runsAhead(enet_uint16 sequence, const ENetChannel& channel) {
+    const auto ahead = static_cast<enet_uint16>(sequence - channel.incomingReliableSequenceNumber);
+    return ahead > kMaxCommandsAhead && ahead < 0x8000;
+}
+
+// Whether ENet would make the link hold a command beyond what `kMaxCommandsAhead` and `kMaxFragments` allow. This
+// transport sends nothing unreliable, and unreliable packets too would wait for the reliable one before them.
+bool exceedsBounds(const ENetProtocol& command, const ENetChannel& channel) {
+    switch (command.header.command & ENET_PROTOCOL_COMMAND_MASK) {
+    case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+        return runsAhead(ENET_NET_TO_HOST_16(command.header.reliableSequenceNumber), channel);
+    case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT: {
+        const enet_uint32 count = ENET_NET_TO_HOST_32(command.sendFragment.fragmentCount);
+        return count == 0 || count > kMaxFragments || count > ENET_NET_TO_HOST_32(command.sendFragment.totalLength) ||
+               runsAhead(ENET_NET_TO_HOST_16(command.sendFragment.startSequenceNumber), channel) ||
+               runsAhead(ENET_NET_TO_HOST_16(command.header.reliableSequenceNumber), channel);
+    }
+    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+    case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class Verdict { Pass, Oversized, Hostile };
+
+struct Judgement {
+    Verdict verdict = Verdict::Pass;
+    std::size_t commandCount = 0;
+};
+
+// Reads the commands of a datagram as ENet does, and stops where ENet would give up on it. Commands of other channels
+// are ENet's to refuse.
+Judgement judge(ByteView commands, const ENetPeer& sender, std::size_t packetLimit) {
+    Judgement judgement;
     while (commands.size() >= sizeof(ENetProtocolCommandHeader)) {
         const enet_uint8 number = commands[0] & ENET_PROTOCOL_COMMAND_MASK;
         const std::size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
         if (size == 0 || size > commands.size())
-            return false;
+            break;
         ENetProtocol command;
         std::memcpy(&command, commands.data(), size);
+        ++judgement.commandCount;
         const Carried carried = carriedBy(command);
-        if (carried.packetSize > limit)
-            return true;
+        if (carried.packetSize > packetLimit)
+            return {Verdict::Oversized, judgement.commandCount};
+        if (command.header.channelID < sender.channelCount &&
+            exceedsBounds(command, sender.channels[command.header.channelID]))
+            return {Verdict::Hostile, judgement.commandCount};
         if (carried.dataLength > commands.size() - size)
-            return false;
+            break;
         commands = commands.subspan(size + carried.dataLength);
     }
-    return false;
+    return judgement;
 }
 
 Error toReason(enet_uint32 data) {
@@ -108,23 +162,27 @@ class EnetTransport;
 thread_local EnetTransport* t_pPolling = nullptr;
 
 // ENet drops a packet above the host's limit without a word, and a reliable one is then sent again for ever while the
-// packets after it wait: the link freezes until the sender's patience ends. So every datagram is looked at first.
+// packets after it wait: the link freezes until the sender's patience ends. Nor does it bound how many commands wait
+// for a gap, or the fragments of a packet, or how long a stream waits. So every datagram is looked at first, and a
+// link that passes a bound is refused before ENet holds any of it.
 class EnetTransport final : public Transport {
 public:
     explicit EnetTransport(HostPtr host) : m_links(host->peerCount), m_host(std::move(host)) {
         m_host->intercept = [](ENetHost* receiver, ENetEvent*) {
-            if (t_pPolling)
-                t_pPolling->inspect({receiver->receivedData, receiver->receivedDataLength});
-            // ENet goes on to read the datagram as usual.
-            return 0;
+            // 1 tells ENet that the datagram is taken care of; 0 that it goes on to read it as usual.
+            return t_pPolling && t_pPolling->inspect({receiver->receivedData, receiver->receivedDataLength}) ? 1 : 0;
         };
     }
 
     void watch(LinkId link) {
-        m_links[link].watched = true;
-        m_links[link].refused = false;
-        m_links[link].lastHeard = Clock::now();
-        m_links[link].lastAckStamp = peer(link)->lastReceiveTime;
+        Link& state = m_links[link];
+        state.watched = true;
+        state.refused = false;
+        state.lastHeard = Clock::now();
+        state.lastAckStamp = peer(link)->lastReceiveTime;
+        state.commands = RateLimit(kCommandsPerSecond, kCommandBurst);
+        state.waiting = false;
+        state.handshakeSeen = false;
     }
 
     std::uint16_t port() const override { return m_host->address.port; }
@@ -146,18 +204,26 @@ public:
                 break;
         }
         t_pPolling = nullptr;
-        closeSilentLinks(handler);
+        checkLinks(handler);
+        reportRefused(handler);
     }
 
-    // Notes a link that sent the datagram when ENet is going to refuse a packet of it for its size.
-    void inspect(ByteView datagram) {
+    // Returns whether ENet is to leave the datagram unread: it comes from a link that is refused, or is refusing now.
+    // A packet too large is left to ENet, which delivers what came before it and nothing after.
+    bool inspect(ByteView datagram) {
         ByteView commands;
         const auto link = senderOf(datagram, commands);
-        if (link && m_links[*link].watched && !m_links[*link].refused &&
-            carriesPacketAbove(commands, m_host->maximumPacketSize)) {
-            m_links[*link].refused = true;
-            m_refused.push_back(*link);
-        }
+        if (!link || !m_links[*link].watched)
+            return false;
+        Link& state = m_links[*link];
+        if (state.refused)
+            return true;
+        const Judgement judgement = judge(commands, *peer(*link), m_host->maximumPacketSize);
+        const bool affordable = state.commands.take(static_cast<double>(judgement.commandCount));
+        if (judgement.verdict == Verdict::Pass && affordable && peer(*link)->totalWaitingData < kMaxWaitingBytes)
+            return false;
+        refuse(*link);
+        return judgement.verdict != Verdict::Oversized;
     }
 
     bool send(LinkId link, ByteView bytes) override {
@@ -185,15 +251,52 @@ public:
     }
 
 private:
+    // A token bucket that starts full.
+    class RateLimit {
+    public:
+        RateLimit() = default;
+        RateLimit(double perSecond, double burst) : m_perSecond(perSecond), m_burst(burst), m_tokens(burst) {}
+
+        bool take(double count) {
+            const auto now = Clock::now();
+            const std::chrono::duration<double> passed = now - m_filledAt;
+            m_tokens = std::min(m_burst, m_tokens + passed.count() * m_perSecond);
+            m_filledAt = now;
+            if (m_tokens < count)
+                return false;
+            m_tokens -= count;
+            return true;
+        }
+
+    private:
+        double m_perSecond = 0;
+        double m_burst = 0;
+        double m_tokens = 0;
+        Clock::time_point m_filledAt = Clock::now();
+    };
+
     struct Link {
         bool watched = false;
         Clock::time_point lastHeard;
         enet_uint32 lastAckStamp = 0;
         std::size_t undelivered = 0;
         bool refused = false;
+        RateLimit commands;
+        // Whether the stream waits for a missing command or fragment, since when, and for which.
+        bool waiting = false;
+        Clock::time_point waitingSince;
+        enet_uint16 waitingAfter = 0;
+        // For a link that the other end began to open.
+        bool handshakeSeen = false;
+        Clock::time_point handshakeSince;
     };
 
     ENetPeer* peer(LinkId link) const { return &m_host->peers[link]; }
+
+    void refuse(LinkId link) {
+        if (!std::exchange(m_links[link].refused, true))
+            m_refused.push_back(link);
+    }
 
     // The link of a datagram's sender, found as ENet finds it, and the commands that follow the header; nothing for a
     // datagram that ENet would not read.
@@ -227,7 +330,7 @@ private:
 
     void reportRefused(Handler& handler) {
         for (const LinkId link : std::exchange(m_refused, {})) {
-            if (m_links[link].watched && std::exchange(m_links[link].refused, false))
+            if (m_links[link].watched && m_links[link].refused)
                 handler.packetRefused(link);
         }
     }
@@ -246,30 +349,74 @@ private:
         }
     }
 
-    // ENet looks at its own time-outs only when it resends, at doubling intervals, so they can fire twice as late as
-    // asked. It does ping idle links, which makes the time of the last acknowledgement a steady sign of life.
-    void closeSilentLinks(Handler& handler) {
+    void checkLinks(Handler& handler) {
         const auto now = Clock::now();
-        if (now < m_nextSilenceCheck)
+        if (now < m_nextCheck)
             return;
-        m_nextSilenceCheck = now + kSilenceCheckInterval;
+        m_nextCheck = now + kCheckInterval;
 
         for (LinkId link = 0; link < m_links.size(); ++link) {
-            if (!m_links[link].watched)
-                continue;
-            if (peer(link)->lastReceiveTime != m_links[link].lastAckStamp) {
-                watch(link);
-            } else if (now - m_links[link].lastHeard > kSilenceLimit) {
-                abort(link, Error::ConnectionLost);
-                handler.linkClosed(link, Error::ConnectionLost);
+            if (m_links[link].watched) {
+                checkSilence(handler, link, now);
+                if (m_links[link].watched && !m_links[link].refused && isStuck(link, now))
+                    refuse(link);
+            } else {
+                freeHalfOpen(link, now);
             }
         }
     }
 
+    // ENet looks at its own time-outs only when it resends, at doubling intervals, so they can fire twice as late as
+    // asked. It does ping idle links, which makes the time of the last acknowledgement a steady sign of life.
+    void checkSilence(Handler& handler, LinkId link, Clock::time_point now) {
+        if (peer(link)->lastReceiveTime != m_links[link].lastAckStamp) {
+            m_links[link].lastHeard = now;
+            m_links[link].lastAckStamp = peer(link)->lastReceiveTime;
+        } else if (now - m_links[link].lastHeard > kSilenceLimit) {
+            abort(link, Error::ConnectionLost);
+            handler.linkClosed(link, Error::ConnectionLost);
+        }
+    }
+
+    // Whether the link holds as much as it may, or its stream has waited too long for what is missing. ENet stops
+    // taking a link's packets at the first bound without a word, so that it would only fall silent.
+    bool isStuck(LinkId link, Clock::time_point now) {
+        const ENetPeer& other = *peer(link);
+        if (other.totalWaitingData >= kMaxWaitingBytes)
+            return true;
+        Link& state = m_links[link];
+        const ENetChannel* channel = other.channelCount > 0 ? &other.channels[kChannel] : nullptr;
+        if (!channel || enet_list_empty(&channel->incomingReliableCommands)) {
+            state.waiting = false;
+            return false;
+        }
+        if (!state.waiting || state.waitingAfter != channel->incomingReliableSequenceNumber) {
+            state.waiting = true;
+            state.waitingSince = now;
+            state.waitingAfter = channel->incomingReliableSequenceNumber;
+        }
+        return now - state.waitingSince > kStallLimit;
+    }
+
+    // ENet keeps a link whose other end never finishes the handshake for half a minute, in a slot of its own.
+    void freeHalfOpen(LinkId link, Clock::time_point now) {
+        Link& state = m_links[link];
+        if (peer(link)->state == ENET_PEER_STATE_DISCONNECTED) {
+            state.handshakeSeen = false;
+        } else if (!std::exchange(state.handshakeSeen, true)) {
+            state.handshakeSince = now;
+        } else if (now - state.handshakeSince > kHandshakeLimit) {
+            enet_peer_reset(peer(link));
+            state.handshakeSeen = false;
+        }
+    }
+
+    static constexpr std::chrono::milliseconds kCheckInterval{100};
+
     // Queued packets point into m_links until the host frees them, so the host is declared last.
     std::vector<Link> m_links;
     std::vector<LinkId> m_refused;
-    Clock::time_point m_nextSilenceCheck;
+    Clock::time_point m_nextCheck;
     HostPtr m_host;
 };
 
@@ -291,12 +438,14 @@ std::unique_ptr<Transport> Transport::listen(HostAddress address, std::uint16_t 
     if (!host)
         return nullptr;
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerReceiveBuffer);
+    host->duplicatePeers = kMaxLinksPerAddress;
     return std::make_unique<EnetTransport>(std::move(host));
 }
 
-std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t port) {
+std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t port, HostAddress from) {
     const ENetAddress remote{address, port};
-    HostPtr host = createHost(nullptr, 1);
+    const ENetAddress local{from, 0};
+    HostPtr host = createHost(from != 0 ? &local : nullptr, 1);
     if (!host || !enet_host_connect(host.get(), &remote, kChannelCount, 0))
         return nullptr;
     auto transport = std::make_unique<EnetTransport>(std::move(host));
