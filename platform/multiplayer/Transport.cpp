@@ -211,6 +211,10 @@ public:
     // Returns whether ENet is to leave the datagram unread: it comes from a link that is refused, or is refusing now.
     // A packet too large is left to ENet, which delivers what came before it and nothing after.
     bool inspect(ByteView datagram) {
+        if (isConnect(datagram)) {
+            makeRoom();
+            return false;
+        }
         ByteView commands;
         const auto link = senderOf(datagram, commands);
         if (!link || !m_links[*link].watched)
@@ -326,6 +330,47 @@ private:
             return std::nullopt;
         commands = datagram.subspan(headerSize);
         return link;
+    }
+
+    static bool isConnect(ByteView datagram) {
+        constexpr std::size_t kHeader = sizeof(ENetProtocolHeader);
+        if (datagram.size() < kHeader + sizeof(ENetProtocolCommandHeader))
+            return false;
+        const enet_uint16 word = ENET_NET_TO_HOST_16(readField<enet_uint16>(datagram.data()));
+        const unsigned link = word & ~unsigned{ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK};
+        return link == ENET_PROTOCOL_MAXIMUM_PEER_ID && (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) &&
+               (datagram[kHeader] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
+    }
+
+    // ENet opens a link in the first free slot. When there is none, the link that has waited longest for the end of
+    // its handshake gives way, so that connects from addresses that never answer cannot keep a real player out;
+    // unless the address has all the links it may have, when ENet ignores the connect anyway.
+    void makeRoom() {
+        const auto now = Clock::now();
+        const ENetAddress& from = m_host->receivedAddress;
+        std::optional<LinkId> oldest;
+        std::size_t fromSameAddress = 0;
+        for (LinkId link = 0; link < m_links.size(); ++link) {
+            const ENetPeer& other = *peer(link);
+            Link& state = m_links[link];
+            if (other.state == ENET_PEER_STATE_DISCONNECTED) {
+                state.handshakeSeen = true;
+                state.handshakeSince = now;
+                return;
+            }
+            if (other.state != ENET_PEER_STATE_CONNECTING && other.address.host == from.host)
+                ++fromSameAddress;
+            const bool halfOpen = !state.watched && other.state != ENET_PEER_STATE_CONNECTED;
+            if (halfOpen &&
+                (!oldest || !state.handshakeSeen ||
+                 (m_links[*oldest].handshakeSeen && state.handshakeSince < m_links[*oldest].handshakeSince)))
+                oldest = link;
+        }
+        if (!oldest || fromSameAddress >= m_host->duplicatePeers)
+            return;
+        enet_peer_reset(peer(*oldest));
+        m_links[*oldest].handshakeSeen = true;
+        m_links[*oldest].handshakeSince = now;
     }
 
     void reportRefused(Handler& handler) {

@@ -212,7 +212,7 @@ class ConnectsUnderAttack : public UnderAttack, public testing::WithParamInterfa
 
 TEST_P(ConnectsUnderAttack, ANewPlayerGetsInWithinThreeSeconds) {
     const std::vector<HostAddress>& from = GetParam().from;
-    attacks::floodConnects(m_server.endpoint(), from, 4100);
+    attacks::floodConnects(m_server.endpoint(), from, std::max<std::size_t>(from.size(), 4100));
     const auto flooded = Clock::now();
     Probe& newcomer = honest(20);
     EXPECT_TRUE(run(3s, [&] { return newcomer.connected; }));
@@ -227,9 +227,9 @@ TEST_P(ConnectsUnderAttack, ANewPlayerGetsInWithinThreeSeconds) {
     expectRoomsPlayedOn();
 }
 
-std::vector<HostAddress> thousandAddresses() {
+std::vector<HostAddress> addresses(int count) {
     std::vector<HostAddress> from;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < count; ++i)
         from.push_back(
             attacks::loopback(1, static_cast<std::uint8_t>(i / 250), static_cast<std::uint8_t>(i % 250 + 1)));
     return from;
@@ -237,7 +237,8 @@ std::vector<HostAddress> thousandAddresses() {
 
 INSTANTIATE_TEST_SUITE_P(Floods, ConnectsUnderAttack,
                          testing::Values(Flood{"one_address", {attacks::loopback(0, 4, 1)}},
-                                         Flood{"a_thousand_addresses", thousandAddresses()}),
+                                         Flood{"a_thousand_addresses", addresses(1000)},
+                                         Flood{"more_addresses_than_slots", addresses(5000)}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
