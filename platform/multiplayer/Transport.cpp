@@ -344,33 +344,44 @@ private:
 
     // ENet opens a link in the first free slot. When there is none, the link that has waited longest for the end of
     // its handshake gives way, so that connects from addresses that never answer cannot keep a real player out;
-    // unless the address has all the links it may have, when ENet ignores the connect anyway.
+    // unless the address has all the links it may have, when ENet ignores the connect anyway. Each connect may take a
+    // slot, so the slots are counted again only once as many connects as there were free ones have come.
     void makeRoom() {
-        const auto now = Clock::now();
+        if (m_freeSlots > 0) {
+            --m_freeSlots;
+            return;
+        }
         const ENetAddress& from = m_host->receivedAddress;
         std::optional<LinkId> oldest;
         std::size_t fromSameAddress = 0;
         for (LinkId link = 0; link < m_links.size(); ++link) {
             const ENetPeer& other = *peer(link);
-            Link& state = m_links[link];
             if (other.state == ENET_PEER_STATE_DISCONNECTED) {
-                state.handshakeSeen = true;
-                state.handshakeSince = now;
-                return;
+                ++m_freeSlots;
+                continue;
             }
             if (other.state != ENET_PEER_STATE_CONNECTING && other.address.host == from.host)
                 ++fromSameAddress;
-            const bool halfOpen = !state.watched && other.state != ENET_PEER_STATE_CONNECTED;
-            if (halfOpen &&
-                (!oldest || !state.handshakeSeen ||
-                 (m_links[*oldest].handshakeSeen && state.handshakeSince < m_links[*oldest].handshakeSince)))
+            if (isHalfOpen(link) && (!oldest || waitedLonger(m_links[link], m_links[*oldest])))
                 oldest = link;
         }
-        if (!oldest || fromSameAddress >= m_host->duplicatePeers)
-            return;
-        enet_peer_reset(peer(*oldest));
-        m_links[*oldest].handshakeSeen = true;
-        m_links[*oldest].handshakeSince = now;
+        if (m_freeSlots > 0) {
+            --m_freeSlots;
+        } else if (oldest && fromSameAddress < m_host->duplicatePeers) {
+            enet_peer_reset(peer(*oldest));
+            m_links[*oldest].handshakeSeen = false;
+        }
+    }
+
+    bool isHalfOpen(LinkId link) const {
+        return !m_links[link].watched && peer(link)->state != ENET_PEER_STATE_DISCONNECTED;
+    }
+
+    // A link not yet seen by `checkLinks` has only just begun.
+    static bool waitedLonger(const Link& link, const Link& than) {
+        if (link.handshakeSeen != than.handshakeSeen)
+            return link.handshakeSeen;
+        return link.handshakeSince < than.handshakeSince;
     }
 
     void reportRefused(Handler& handler) {
@@ -400,6 +411,7 @@ private:
             return;
         m_nextCheck = now + kCheckInterval;
 
+        m_freeSlots = 0;
         for (LinkId link = 0; link < m_links.size(); ++link) {
             if (m_links[link].watched) {
                 checkSilence(handler, link, now);
@@ -408,6 +420,7 @@ private:
             } else {
                 freeHalfOpen(link, now);
             }
+            m_freeSlots += peer(link)->state == ENET_PEER_STATE_DISCONNECTED;
         }
     }
 
@@ -462,6 +475,8 @@ private:
     std::vector<Link> m_links;
     std::vector<LinkId> m_refused;
     Clock::time_point m_nextCheck;
+    // At least this many slots are free.
+    std::size_t m_freeSlots = 0;
     HostPtr m_host;
 };
 
