@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -343,45 +344,38 @@ private:
     }
 
     // ENet opens a link in the first free slot. When there is none, the link that has waited longest for the end of
-    // its handshake gives way, so that connects from addresses that never answer cannot keep a real player out;
-    // unless the address has all the links it may have, when ENet ignores the connect anyway. Each connect may take a
-    // slot, so the slots are counted again only once as many connects as there were free ones have come.
+    // its handshake gives way, so that connects from addresses that never answer cannot keep a real player out. Each
+    // connect may take a slot, so once as many have come as there were free slots, the slots are counted again, but
+    // no more often than the links are checked: a flood must not cost a walk over every slot for each connect.
     void makeRoom() {
+        if (m_freeSlots == 0 && !std::exchange(m_freeSlotsCounted, true)) {
+            for (LinkId link = 0; link < m_links.size(); ++link)
+                m_freeSlots += peer(link)->state == ENET_PEER_STATE_DISCONNECTED;
+        }
         if (m_freeSlots > 0) {
             --m_freeSlots;
             return;
         }
-        const ENetAddress& from = m_host->receivedAddress;
-        std::optional<LinkId> oldest;
-        std::size_t fromSameAddress = 0;
-        for (LinkId link = 0; link < m_links.size(); ++link) {
-            const ENetPeer& other = *peer(link);
-            if (other.state == ENET_PEER_STATE_DISCONNECTED) {
-                ++m_freeSlots;
-                continue;
+        while (!m_handshakes.empty()) {
+            const Handshake oldest = m_handshakes.front();
+            m_handshakes.pop_front();
+            if (isWaiting(oldest)) {
+                enet_peer_reset(peer(oldest.first));
+                m_links[oldest.first].handshakeSeen = false;
+                return;
             }
-            if (other.state != ENET_PEER_STATE_CONNECTING && other.address.host == from.host)
-                ++fromSameAddress;
-            if (isHalfOpen(link) && (!oldest || waitedLonger(m_links[link], m_links[*oldest])))
-                oldest = link;
         }
-        if (m_freeSlots > 0) {
-            --m_freeSlots;
-        } else if (oldest && fromSameAddress < m_host->duplicatePeers) {
-            enet_peer_reset(peer(*oldest));
-            m_links[*oldest].handshakeSeen = false;
-        }
+    }
+
+    using Handshake = std::pair<LinkId, Clock::time_point>;
+
+    bool isWaiting(const Handshake& handshake) const {
+        const auto [link, since] = handshake;
+        return isHalfOpen(link) && m_links[link].handshakeSeen && m_links[link].handshakeSince == since;
     }
 
     bool isHalfOpen(LinkId link) const {
         return !m_links[link].watched && peer(link)->state != ENET_PEER_STATE_DISCONNECTED;
-    }
-
-    // A link not yet seen by `checkLinks` has only just begun.
-    static bool waitedLonger(const Link& link, const Link& than) {
-        if (link.handshakeSeen != than.handshakeSeen)
-            return link.handshakeSeen;
-        return link.handshakeSince < than.handshakeSince;
     }
 
     void reportRefused(Handler& handler) {
@@ -410,8 +404,12 @@ private:
         if (now < m_nextCheck)
             return;
         m_nextCheck = now + kCheckInterval;
+        m_freeSlotsCounted = false;
 
         m_freeSlots = 0;
+        // Those opened or freed since need no place in the queue.
+        while (!m_handshakes.empty() && !isWaiting(m_handshakes.front()))
+            m_handshakes.pop_front();
         for (LinkId link = 0; link < m_links.size(); ++link) {
             if (m_links[link].watched) {
                 checkSilence(handler, link, now);
@@ -463,6 +461,7 @@ private:
             state.handshakeSeen = false;
         } else if (!std::exchange(state.handshakeSeen, true)) {
             state.handshakeSince = now;
+            m_handshakes.emplace_back(link, now);
         } else if (now - state.handshakeSince > kHandshakeLimit) {
             enet_peer_reset(peer(link));
             state.handshakeSeen = false;
@@ -475,8 +474,12 @@ private:
     std::vector<Link> m_links;
     std::vector<LinkId> m_refused;
     Clock::time_point m_nextCheck;
-    // At least this many slots are free.
+    // At least this many slots are free, as counted since the last check or not.
     std::size_t m_freeSlots = 0;
+    bool m_freeSlotsCounted = false;
+    // Links that the other end began to open, oldest first, each with the time it was first seen. Some may have been
+    // opened or freed since.
+    std::deque<Handshake> m_handshakes;
     HostPtr m_host;
 };
 
