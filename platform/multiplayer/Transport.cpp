@@ -1,5 +1,7 @@
 #include "multiplayer/Transport.h"
 
+#include "Datagram.h"
+
 #include <enet/enet.h>
 
 #include <algorithm>
@@ -12,6 +14,10 @@
 namespace multiplayer {
 namespace {
 
+using datagram::judge;
+using datagram::Judgement;
+using datagram::Verdict;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kChannelCount = 1;
@@ -21,12 +27,8 @@ constexpr enet_uint8 kChannel = 0;
 constexpr std::size_t kMaxPacketSize = 4096;
 constexpr std::size_t kMaxWaitingBytes = 64 * 1024;
 constexpr std::size_t kMaxUndelivered = 1024;
-// How far a reliable command may run ahead of the next one due, so at most this many wait for a gap. Far more than a
-// sender of `kMaxUndelivered` small packets, or one kept to the match server's rate, ever has in flight.
-constexpr enet_uint16 kMaxCommandsAhead = 512;
-// A packet of `kMaxPacketSize` in fragments of 128 bytes; the smallest datagrams hold over 500.
-constexpr enet_uint32 kMaxFragments = 32;
-// Every command of a datagram costs a link one; acknowledgements, pings and resends included, a match needs a tenth.
+// Every command of a datagram costs a link one, acknowledgements, pings and resends included: far more than a match
+// needs.
 constexpr double kCommandsPerSecond = 512;
 constexpr double kCommandBurst = 1024;
 // A stream that waits this long for a missing command or fragment is of no further use.
@@ -64,92 +66,6 @@ Field readField(const enet_uint8* at) {
     Field field;
     std::memcpy(&field, at, sizeof field);
     return field;
-}
-
-struct Carried {
-    // Of the whole packet, for a fragment.
-    std::size_t packetSize = 0;
-    // That follow the command in the datagram.
-    std::size_t dataLength = 0;
-};
-
-Carried carriedBy(const ENetProtocol& command) {
-    switch (command.header.command & ENET_PROTOCOL_COMMAND_MASK) {
-    case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-        return {ENET_NET_TO_HOST_16(command.sendReliable.dataLength),
-                ENET_NET_TO_HOST_16(command.sendReliable.dataLength)};
-    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
-        return {ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength),
-                ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength)};
-    case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-        return {ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength),
-                ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength)};
-    case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
-    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
-        return {ENET_NET_TO_HOST_32(command.sendFragment.totalLength),
-                ENET_NET_TO_HOST_16(command.sendFragment.dataLength)};
-    default:
-        return {};
-    }
-}
-
-// Sequence numbers wrap; half the range ahead is behind. ENet throws away what is behind, or far enough ahead.
-bool runsAhead(enet_uint16 sequence, const ENetChannel& channel) {
-    const auto ahead = static_cast<enet_uint16>(sequence - channel.incomingReliableSequenceNumber);
-    return ahead > kMaxCommandsAhead && ahead < 0x8000;
-}
-
-// Whether ENet would make the link hold a command beyond what `kMaxCommandsAhead` and `kMaxFragments` allow. This
-// transport sends nothing unreliable, and unreliable packets too would wait for the reliable one before them.
-bool exceedsBounds(const ENetProtocol& command, const ENetChannel& channel) {
-    switch (command.header.command & ENET_PROTOCOL_COMMAND_MASK) {
-    case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-        return runsAhead(ENET_NET_TO_HOST_16(command.header.reliableSequenceNumber), channel);
-    case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT: {
-        const enet_uint32 count = ENET_NET_TO_HOST_32(command.sendFragment.fragmentCount);
-        return count == 0 || count > kMaxFragments || count > ENET_NET_TO_HOST_32(command.sendFragment.totalLength) ||
-               runsAhead(ENET_NET_TO_HOST_16(command.sendFragment.startSequenceNumber), channel) ||
-               runsAhead(ENET_NET_TO_HOST_16(command.header.reliableSequenceNumber), channel);
-    }
-    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
-    case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-enum class Verdict { Pass, Oversized, Hostile };
-
-struct Judgement {
-    Verdict verdict = Verdict::Pass;
-    std::size_t commandCount = 0;
-};
-
-// Reads the commands of a datagram as ENet does, and stops where ENet would give up on it. Commands of other channels
-// are ENet's to refuse.
-Judgement judge(ByteView commands, const ENetPeer& sender, std::size_t packetLimit) {
-    Judgement judgement;
-    while (commands.size() >= sizeof(ENetProtocolCommandHeader)) {
-        const enet_uint8 number = commands[0] & ENET_PROTOCOL_COMMAND_MASK;
-        const std::size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
-        if (size == 0 || size > commands.size())
-            break;
-        ENetProtocol command;
-        std::memcpy(&command, commands.data(), size);
-        ++judgement.commandCount;
-        const Carried carried = carriedBy(command);
-        if (carried.packetSize > packetLimit)
-            return {Verdict::Oversized, judgement.commandCount};
-        if (command.header.channelID < sender.channelCount &&
-            exceedsBounds(command, sender.channels[command.header.channelID]))
-            return {Verdict::Hostile, judgement.commandCount};
-        if (carried.dataLength > commands.size() - size)
-            break;
-        commands = commands.subspan(size + carried.dataLength);
-    }
-    return judgement;
 }
 
 Error toReason(enet_uint32 data) {
