@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <thread>
@@ -26,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kProbeInterval = 20ms;
 constexpr int kIntruderCount = 10;
-// Each honest room has one player on an address of its own, as players on the internet do.
+// Each honest player has an address of its own in 127.0.2.0/24, as players on the internet do.
 constexpr std::uint8_t kHonestNet = 2;
 
 // An honest player who stamps every event it raises and notes how long the other one's took.
@@ -121,11 +123,13 @@ protected:
         return done();
     }
 
-    // The 99th percentile of the rooms' relays during that time, in milliseconds.
-    double relayFor(Clock::duration time) {
+    void forgetRelays() {
         for (std::size_t i = 0; i < 4; ++i)
             m_probes[i].delays.clear();
-        run(time, [] { return false; });
+    }
+
+    // The 99th percentile of the rooms' relays since they were last forgotten, in milliseconds.
+    double relayP99() const {
         std::vector<Clock::duration> delays;
         for (std::size_t i = 0; i < 4; ++i)
             delays.insert(delays.end(), m_probes[i].delays.begin(), m_probes[i].delays.end());
@@ -152,7 +156,9 @@ class CommandsUnderAttack : public UnderAttack, public testing::WithParamInterfa
 
 // Each stranger sits in a room of its own; the first one has an honest partner.
 TEST_P(CommandsUnderAttack, TheSenderIsDroppedAndNoHonestRoomNotices) {
-    const double undisturbed = relayFor(1s);
+    forgetRelays();
+    run(1s, [] { return false; });
+    const double undisturbed = relayP99();
     for (std::uint8_t i = 0; i < kIntruderCount; ++i)
         m_intruders.emplace_back(m_server.endpoint(), attacks::loopback(0, 3, i + 1), "attack" + std::to_string(i));
     ASSERT_TRUE(run(5s, [&] { return std::ranges::all_of(m_intruders, &attacks::Intruder::isSeated); }));
@@ -165,15 +171,15 @@ TEST_P(CommandsUnderAttack, TheSenderIsDroppedAndNoHonestRoomNotices) {
     for (attacks::Intruder& intruder : m_intruders)
         intruder.attack(GetParam());
     Clock::time_point firstDropped;
-    for (std::size_t i = 0; i < 4; ++i)
-        m_probes[i].delays.clear();
+    forgetRelays();
     run(12s, [&] {
         if (m_intruders[0].droppedFor() && firstDropped == Clock::time_point())
             firstDropped = Clock::now();
         return std::ranges::all_of(m_intruders,
                                    [](const attacks::Intruder& intruder) { return intruder.droppedFor().has_value(); });
     });
-    const double attacked = relayFor(500ms);
+    run(500ms, [] { return false; });
+    const double attacked = relayP99();
 
     for (const attacks::Intruder& intruder : m_intruders)
         EXPECT_EQ(intruder.droppedFor(), Error::InvalidMessage) << intruder.appId();
@@ -183,12 +189,16 @@ TEST_P(CommandsUnderAttack, TheSenderIsDroppedAndNoHonestRoomNotices) {
     EXPECT_LT(attacked, undisturbed + 50) << "relay p99 in ms";
     EXPECT_LT(highestKibibytes(m_server.pid()) - before, kIntruderCount * 256.0) << "growth in KiB";
 
+    // One line for each, and no other drop.
     const std::string log = m_server.log();
-    std::size_t drops = 0;
-    for (std::size_t at = 0; (at = log.find("dropped", at)) != std::string::npos; ++at)
-        ++drops;
-    EXPECT_EQ(drops, kIntruderCount);
-    EXPECT_EQ(log.find("dropped intruder (0): invalid message"), log.find("dropped"));
+    const auto count = [&](const std::string& text) {
+        std::size_t found = 0;
+        for (std::size_t at = 0; (at = log.find(text, at)) != std::string::npos; at += text.size())
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("dropped intruder (0): invalid message\n"), kIntruderCount);
+    EXPECT_EQ(count("dropped"), kIntruderCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strangers, CommandsUnderAttack, testing::ValuesIn(attacks::commandAttacks()),

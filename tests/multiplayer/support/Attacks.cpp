@@ -125,8 +125,13 @@ void Intruder::service() {
         m_host.send(*wire::encode(wire::JoinOrCreate{}));
     }
     if (m_attack && isSeated() && !std::exchange(m_attacked, true)) {
-        for (const Bytes& datagram : m_attack->datagrams(m_host.nextSequence()))
-            m_host.sendDatagram(datagram);
+        m_sender = std::jthread([this, header = m_host.framed({}), next = m_host.nextSequence()] {
+            for (const Bytes& commands : m_attack->datagrams(next)) {
+                Bytes datagram = header;
+                datagram.insert(datagram.end(), commands.begin(), commands.end());
+                m_host.sendRaw(datagram);
+            }
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Traffic that no honest peer sends, written by hand, to show what one stranger can make a match server hold and do.
@@ -41,7 +42,8 @@ class Intruder {
 public:
     Intruder(const multiplayer::Endpoint& server, multiplayer::HostAddress from, std::string appId);
 
-    // Services the link; once it is seated, sends the attack if one is given.
+    // Services the link; once it is seated, sends the attack if one is given, from a thread of its own so that the
+    // caller's other players are served as often as before.
     void service();
     void attack(const Attack& attack) { m_attack = &attack; }
     bool isSeated() const { return m_host.received >= 2; }
@@ -55,6 +57,8 @@ private:
     bool m_greeted = false;
     const Attack* m_attack = nullptr;
     bool m_attacked = false;
+    // Uses the host's socket, so it ends first.
+    std::jthread m_sender;
 };
 
 // Sends `count` ENet connects that are never followed up, from each address in turn, a few from each.

@@ -35,8 +35,8 @@ public:
         return static_cast<enet_uint16>(m_peer->channels[0].outgoingReliableSequenceNumber + 1);
     }
 
-    // Sends the commands in one datagram of this link, past all that ENet would check or count.
-    void sendDatagram(multiplayer::ByteView commands) {
+    // The commands as one datagram of this link, past all that ENet would check or count.
+    multiplayer::Bytes framed(multiplayer::ByteView commands) const {
         multiplayer::Bytes datagram(sizeof(ENetProtocolHeader));
         ENetProtocolHeader header;
         header.peerID = ENET_HOST_TO_NET_16(m_peer->outgoingPeerID |
@@ -45,14 +45,22 @@ public:
         header.sentTime = ENET_HOST_TO_NET_16(enet_time_get() & 0xFFFF);
         std::memcpy(datagram.data(), &header, sizeof header);
         datagram.insert(datagram.end(), commands.begin(), commands.end());
-        const ENetBuffer buffer{datagram.data(), datagram.size()};
-        enet_socket_send(m_host->socket, &m_peer->address, &buffer, 1);
+        return datagram;
     }
+
+    // Sends a datagram as it is. May be called from any thread.
+    void sendRaw(const multiplayer::Bytes& datagram) const {
+        const ENetBuffer buffer{const_cast<std::uint8_t*>(datagram.data()), datagram.size()};
+        enet_socket_send(m_host->socket, &m_otherEnd, &buffer, 1);
+    }
+
+    void sendDatagram(multiplayer::ByteView commands) { sendRaw(framed(commands)); }
 
     void service() {
         for (ENetEvent event; enet_host_service(m_host, &event, 0) > 0;) {
             if (event.type == ENET_EVENT_TYPE_CONNECT) {
                 m_peer = event.peer;
+                m_otherEnd = event.peer->address;
                 connected = true;
             } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                 ++received;
@@ -83,4 +91,5 @@ private:
 
     ENetHost* m_host;
     ENetPeer* m_peer = nullptr;
+    ENetAddress m_otherEnd{};
 };
