@@ -107,17 +107,18 @@ public:
     void service() {
         for (auto& intruder : m_intruders) {
             intruder->service();
-            if (intruder->droppedFor()) {
-                ++m_dropped;
+            if (const auto reason = intruder->droppedFor()) {
+                ++(*reason == Error::InvalidMessage ? m_dropped : m_droppedOtherwise);
                 arrive(intruder);
             }
         }
     }
 
     std::string summary() const {
-        return fmt::format("{} strangers attacked their links' commands, {} were dropped", m_arrived - kAtOnce,
-                           m_dropped);
+        return fmt::format("{} strangers dropped for the commands they sent, {} for another reason", m_dropped,
+                           m_droppedOtherwise);
     }
+    bool held() const { return m_droppedOtherwise == 0; }
 
 private:
     static constexpr std::size_t kAtOnce = 10;
@@ -136,6 +137,7 @@ private:
     std::vector<std::optional<attacks::Intruder>> m_intruders;
     std::uint32_t m_arrived = 0;
     std::uint32_t m_dropped = 0;
+    std::uint32_t m_droppedOtherwise = 0;
 };
 
 // 4,100 connects from a thousand addresses every two seconds, and each time a new player who must get in.
@@ -164,6 +166,8 @@ public:
         return fmt::format("{} connect floods, a new player waited at most {:.0f} ms for the server, {} never got in",
                            m_floods, std::chrono::duration<double, std::milli>(m_longestWait).count(), m_shutOut);
     }
+    // Every new player got in.
+    bool held() const { return m_shutOut == 0; }
 
 private:
     struct Newcomer final : Listener {
@@ -207,16 +211,19 @@ public:
                   std::this_thread::sleep_for(1ms);
               }
               m_summary = attack.summary();
+              m_held = attack.held();
           }) {}
 
-    std::string stop() {
+    // Returns what the attack did, and whether the server held.
+    std::pair<std::string, bool> stop() {
         m_thread.request_stop();
         m_thread.join();
-        return m_summary;
+        return {m_summary, m_held};
     }
 
 private:
     std::string m_summary;
+    bool m_held = false;
     std::jthread m_thread;
 };
 
@@ -301,7 +308,9 @@ bool run(std::size_t matches, std::uint32_t seconds, const std::string& attack) 
     else if (attack == "connects")
         connects.emplace(server.endpoint());
     const auto sweepTime = play(bots, frameCount, tally);
-    const std::string attackSummary = commands ? commands->stop() : connects ? connects->stop() : "none";
+    const auto [attackSummary, held] = commands   ? commands->stop()
+                                       : connects ? connects->stop()
+                                                  : std::pair<std::string, bool>{"none", true};
 
     const std::size_t lost = due - tally.delays.size();
     fmt::print("matches        {} of {} for {} s, {} players cut off\n", tally.matched / kRoomSize, matches, seconds,
@@ -310,7 +319,7 @@ bool run(std::size_t matches, std::uint32_t seconds, const std::string& attack) 
     printDelays(tally.delays, sweepTime);
     fmt::print("attack         {}\n", attackSummary);
     fmt::print("server memory  {:.1f} MiB at most\n", peakMebibytes(server.pid()));
-    return lost == 0 && tally.misdelivered == 0 && tally.brokenOff == 0 && server.stop(SIGTERM) == 0;
+    return lost == 0 && tally.misdelivered == 0 && tally.brokenOff == 0 && held && server.stop(SIGTERM) == 0;
 }
 
 } // namespace
