@@ -42,7 +42,8 @@ public:
     static constexpr LinkId kDialledLink = 0;
 
     // Port 0 picks a free one. Null when the address cannot be bound. Holds a few links of one address at most, and
-    // frees one that has not finished opening within about two seconds.
+    // frees one that has not finished opening within about two seconds, or sooner when every slot is taken and
+    // another asks to open.
     static std::unique_ptr<Transport> listen(HostAddress address, std::uint16_t port);
     // Starts to open a link, from `from` unless that is 0 (any address); `poll` reports it opened or closed. Null when
     // no socket is to be had.
