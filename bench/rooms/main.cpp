@@ -1,5 +1,6 @@
 // Holds many matches at once on one korvane-rooms process and checks every frame that it relays.
 
+#include "Attacks.h"
 #include "RoomsProcess.h"
 #include "multiplayer/Client.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <thread>
 
 using namespace multiplayer;
 using namespace std::chrono_literals;
@@ -26,6 +28,12 @@ constexpr Clock::duration kFrameInterval = Clock::duration(1s) / kFramesPerSecon
 constexpr auto kMeetTimeout = 30s;
 constexpr auto kDrainTimeout = 5s;
 constexpr std::size_t kArrivalsPerSweep = 50;
+// The server takes only a few links from one address, so each bot has one of its own.
+constexpr int kBotsPerNet = 250;
+
+std::string botAddress(std::uint32_t id) {
+    return fmt::format("127.0.{}.{}", 10 + id / kBotsPerNet, 1 + id % kBotsPerNet);
+}
 
 struct Frame {
     std::uint32_t sender = 0;
@@ -46,7 +54,7 @@ struct Tally {
 class Bot final : private Listener {
 public:
     Bot(std::uint32_t id, const Endpoint& server, Tally& tally) : m_id(id), m_tally(tally) {
-        m_client.connect({server, std::to_string(id), "bot"});
+        m_client.connect({server, std::to_string(id), "bot", botAddress(id)});
     }
 
     void play(Clock::time_point firstFrame, std::uint32_t frameCount) {
@@ -85,6 +93,138 @@ private:
     std::uint32_t m_frameCount = 0;
     std::uint32_t m_sent = 0;
     std::uint32_t m_received = 0;
+};
+
+// Ten strangers at a time, each sending one of the attacks on commands from an address of its own and replaced once
+// it is dropped.
+class CommandAttacks {
+public:
+    explicit CommandAttacks(const Endpoint& server) : m_server(server), m_intruders(kAtOnce) {
+        for (auto& intruder : m_intruders)
+            arrive(intruder);
+    }
+
+    void service() {
+        for (auto& intruder : m_intruders) {
+            intruder->service();
+            if (const auto reason = intruder->droppedFor()) {
+                ++(*reason == Error::InvalidMessage ? m_dropped : m_droppedOtherwise);
+                arrive(intruder);
+            }
+        }
+    }
+
+    std::string summary() const {
+        return fmt::format("{} strangers dropped for the commands they sent, {} for another reason", m_dropped,
+                           m_droppedOtherwise);
+    }
+    bool held() const { return m_droppedOtherwise == 0; }
+
+private:
+    static constexpr std::size_t kAtOnce = 10;
+
+    void arrive(std::optional<attacks::Intruder>& intruder) {
+        const auto& kinds = attacks::commandAttacks();
+        const auto number = m_arrived++;
+        intruder.emplace(m_server,
+                         attacks::loopback(3, static_cast<std::uint8_t>(number / 250 % 250),
+                                           static_cast<std::uint8_t>(1 + number % 250)),
+                         "stranger");
+        intruder->attack(kinds[number % kinds.size()]);
+    }
+
+    Endpoint m_server;
+    std::vector<std::optional<attacks::Intruder>> m_intruders;
+    std::uint32_t m_arrived = 0;
+    std::uint32_t m_dropped = 0;
+    std::uint32_t m_droppedOtherwise = 0;
+};
+
+// 4,100 connects from a thousand addresses every two seconds, and each time a new player who must get in.
+class ConnectFloods {
+public:
+    explicit ConnectFloods(const Endpoint& server) : m_server(server) {
+        for (int i = 0; i < 1000; ++i)
+            m_from.push_back(
+                attacks::loopback(4, static_cast<std::uint8_t>(i / 250), static_cast<std::uint8_t>(1 + i % 250)));
+    }
+
+    void service() {
+        const auto now = Clock::now();
+        if (m_newcomer)
+            m_newcomer->client.service();
+        if (now < m_nextFlood)
+            return;
+        m_nextFlood = now + 2s;
+        m_newcomer.reset();
+        attacks::floodConnects(m_server, m_from, 4100);
+        ++m_floods;
+        m_newcomer.emplace(*this);
+    }
+
+    std::string summary() const {
+        return fmt::format("{} connect floods, a new player waited at most {:.0f} ms for the server, {} never got in",
+                           m_floods, std::chrono::duration<double, std::milli>(m_longestWait).count(), m_shutOut);
+    }
+    // Every new player got in.
+    bool held() const { return m_shutOut == 0; }
+
+private:
+    struct Newcomer final : Listener {
+        explicit Newcomer(ConnectFloods& owner) : floods(owner) {
+            client.connect({floods.m_server, "newcomer", "newcomer", "127.0.5.1"});
+        }
+        ~Newcomer() override {
+            if (!answered)
+                ++floods.m_shutOut;
+        }
+        void connectReturn(Error error) override {
+            answered = error == Error::None;
+            if (answered)
+                floods.m_longestWait = std::max(floods.m_longestWait, Clock::now() - askedAt);
+        }
+
+        ConnectFloods& floods;
+        Client client{*this, "bench", "newcomer"};
+        Clock::time_point askedAt = Clock::now();
+        bool answered = false;
+    };
+
+    Endpoint m_server;
+    std::vector<HostAddress> m_from;
+    Clock::time_point m_nextFlood;
+    std::optional<Newcomer> m_newcomer;
+    std::uint32_t m_floods = 0;
+    std::uint32_t m_shutOut = 0;
+    Clock::duration m_longestWait{};
+};
+
+// Runs an attack on a thread of its own, so that the bots are served as often as without it.
+template <typename Attack>
+class Attacker {
+public:
+    explicit Attacker(const Endpoint& server)
+        : m_thread([this, server](std::stop_token stop) {
+              Attack attack(server);
+              while (!stop.stop_requested()) {
+                  attack.service();
+                  std::this_thread::sleep_for(1ms);
+              }
+              m_summary = attack.summary();
+              m_held = attack.held();
+          }) {}
+
+    // Returns what the attack did, and whether the server held.
+    std::pair<std::string, bool> stop() {
+        m_thread.request_stop();
+        m_thread.join();
+        return {m_summary, m_held};
+    }
+
+private:
+    std::string m_summary;
+    bool m_held = false;
+    std::jthread m_thread;
 };
 
 void sweep(std::deque<Bot>& bots) {
@@ -150,7 +290,7 @@ void raiseFileLimit() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-bool run(std::size_t matches, std::uint32_t seconds) {
+bool run(std::size_t matches, std::uint32_t seconds, const std::string& attack) {
     raiseFileLimit();
     RoomsProcess server;
     Tally tally;
@@ -161,15 +301,25 @@ bool run(std::size_t matches, std::uint32_t seconds) {
     tally.delays.reserve(due);
 
     meet(bots, botCount, server.endpoint(), tally);
+    std::optional<Attacker<CommandAttacks>> commands;
+    std::optional<Attacker<ConnectFloods>> connects;
+    if (attack == "commands")
+        commands.emplace(server.endpoint());
+    else if (attack == "connects")
+        connects.emplace(server.endpoint());
     const auto sweepTime = play(bots, frameCount, tally);
+    const auto [attackSummary, held] = commands   ? commands->stop()
+                                       : connects ? connects->stop()
+                                                  : std::pair<std::string, bool>{"none", true};
 
     const std::size_t lost = due - tally.delays.size();
     fmt::print("matches        {} of {} for {} s, {} players cut off\n", tally.matched / kRoomSize, matches, seconds,
                tally.brokenOff);
     fmt::print("frames         {} sent, {} lost, {} misdelivered\n", tally.sent, lost, tally.misdelivered);
     printDelays(tally.delays, sweepTime);
+    fmt::print("attack         {}\n", attackSummary);
     fmt::print("server memory  {:.1f} MiB at most\n", peakMebibytes(server.pid()));
-    return lost == 0 && tally.misdelivered == 0 && tally.brokenOff == 0 && server.stop(SIGTERM) == 0;
+    return lost == 0 && tally.misdelivered == 0 && tally.brokenOff == 0 && held && server.stop(SIGTERM) == 0;
 }
 
 } // namespace
@@ -177,14 +327,20 @@ bool run(std::size_t matches, std::uint32_t seconds) {
 int main(int argc, char** argv) {
     std::size_t matches = 1000;
     std::uint32_t seconds = 10;
+    std::string attack = "none";
 
     CLI::App app("Measures the match server at five frames a second each way, on loopback.");
     app.add_option("--matches", matches, "Matches held at once")->check(CLI::Range(1, 2000))->capture_default_str();
     app.add_option("--seconds", seconds, "How long they play")->check(CLI::Range(1, 600))->capture_default_str();
+    app.add_option("--attack", attack,
+                   "While they play: strangers whose commands pile up on their links, or floods of connects from a "
+                   "thousand addresses")
+        ->check(CLI::IsMember({"none", "commands", "connects"}))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     try {
-        return run(matches, seconds) ? EXIT_SUCCESS : EXIT_FAILURE;
+        return run(matches, seconds, attack) ? EXIT_SUCCESS : EXIT_FAILURE;
     } catch (const std::exception& error) {
         fmt::print(stderr, "korvane-bench-rooms: {}\n", error.what());
         return EXIT_FAILURE;

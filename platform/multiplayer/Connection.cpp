@@ -30,9 +30,11 @@ std::future<std::optional<HostAddress>> lookUp(const std::string& host) {
 
 } // namespace
 
-Client::Connection::Connection(Listener& listener, const Endpoint& server, wire::Hello hello)
-    : m_listener(listener), m_hello(std::move(hello)), m_port(server.port), m_address(lookUp(server.host)),
-      m_connectDeadline(Clock::now() + kConnectTimeout) {}
+Client::Connection::Connection(Listener& listener, const Endpoint& server, const std::string& localHost,
+                               wire::Hello hello)
+    : m_listener(listener), m_hello(std::move(hello)), m_port(server.port),
+      m_from(localHost.empty() ? std::optional<HostAddress>(0) : parseHostAddress(localHost)),
+      m_address(lookUp(server.host)), m_connectDeadline(Clock::now() + kConnectTimeout) {}
 
 Client::Connection::~Connection() {
     hangUp();
@@ -67,8 +69,8 @@ void Client::Connection::disconnect() {
 void Client::Connection::dialOnceResolved() {
     if (m_address.wait_for(std::chrono::seconds::zero()) != std::future_status::ready)
         return;
-    if (const auto address = m_address.get())
-        m_transport = Transport::dial(*address, m_port);
+    if (const auto address = m_address.get(); address && m_from)
+        m_transport = Transport::dial(*address, m_port, *m_from);
     if (!m_transport)
         fail(&Listener::connectReturn, Error::Unreachable);
 }

@@ -11,7 +11,7 @@ namespace multiplayer {
 // One run of a client, from looking the server up to the end of the link.
 class Client::Connection final : private Transport::Handler {
 public:
-    Connection(Listener& listener, const Endpoint& server, wire::Hello hello);
+    Connection(Listener& listener, const Endpoint& server, const std::string& localHost, wire::Hello hello);
     ~Connection() override;
 
     State state() const { return m_state; }
@@ -51,6 +51,8 @@ private:
     Listener& m_listener;
     wire::Hello m_hello;
     std::uint16_t m_port;
+    // Unset when the local address given is not one.
+    std::optional<HostAddress> m_from;
     std::future<std::optional<HostAddress>> m_address;
     Clock::time_point m_connectDeadline;
     std::unique_ptr<Transport> m_transport;

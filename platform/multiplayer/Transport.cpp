@@ -1,8 +1,12 @@
 #include "multiplayer/Transport.h"
 
+#include "Datagram.h"
+
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -10,21 +14,35 @@
 namespace multiplayer {
 namespace {
 
+using datagram::judge;
+using datagram::Judgement;
+using datagram::Verdict;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kChannelCount = 1;
 constexpr enet_uint8 kChannel = 0;
 
-// What one link can make us hold, in either direction. A larger packet is never even assembled.
+// What one link can make us hold or do, in either direction. A larger packet is never even assembled.
 constexpr std::size_t kMaxPacketSize = 4096;
-constexpr std::size_t kMaxWaitingBytes = 128 * 1024;
+constexpr std::size_t kMaxWaitingBytes = 64 * 1024;
 constexpr std::size_t kMaxUndelivered = 1024;
+// Every command of a datagram costs a link one, acknowledgements, pings and resends included: far more than a match
+// needs.
+constexpr double kCommandsPerSecond = 512;
+constexpr double kCommandBurst = 1024;
+// A stream that waits this long for a missing command or fragment is of no further use.
+constexpr std::chrono::seconds kStallLimit{4};
+
+// Two windows on one computer, each perhaps with the link of its last match not yet closed.
+constexpr std::size_t kMaxLinksPerAddress = 4;
+// A link that has not finished its handshake by then is freed; a real one takes a round trip.
+constexpr std::chrono::seconds kHandshakeLimit{2};
 
 // All clients share the server's socket; the system caps this at what it allows.
 constexpr int kServerReceiveBuffer = 4 * 1024 * 1024;
 // Keeps a flood from holding `poll` for ever.
 constexpr int kMaxReadsPerPoll = 8;
-constexpr std::chrono::milliseconds kSilenceCheckInterval{100};
 
 struct EnetDeleter {
     void operator()(ENetHost* host) const { enet_host_destroy(host); }
@@ -50,53 +68,6 @@ Field readField(const enet_uint8* at) {
     return field;
 }
 
-struct Carried {
-    // Of the whole packet, for a fragment.
-    std::size_t packetSize = 0;
-    // That follow the command in the datagram.
-    std::size_t dataLength = 0;
-};
-
-Carried carriedBy(const ENetProtocol& command) {
-    switch (command.header.command & ENET_PROTOCOL_COMMAND_MASK) {
-    case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-        return {ENET_NET_TO_HOST_16(command.sendReliable.dataLength),
-                ENET_NET_TO_HOST_16(command.sendReliable.dataLength)};
-    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
-        return {ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength),
-                ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength)};
-    case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-        return {ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength),
-                ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength)};
-    case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
-    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
-        return {ENET_NET_TO_HOST_32(command.sendFragment.totalLength),
-                ENET_NET_TO_HOST_16(command.sendFragment.dataLength)};
-    default:
-        return {};
-    }
-}
-
-// Whether a command of the datagram carries or begins a packet larger than `limit`. Reads the commands as ENet does and
-// stops where ENet would give up on the datagram.
-bool carriesPacketAbove(ByteView commands, std::size_t limit) {
-    while (commands.size() >= sizeof(ENetProtocolCommandHeader)) {
-        const enet_uint8 number = commands[0] & ENET_PROTOCOL_COMMAND_MASK;
-        const std::size_t size = number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
-        if (size == 0 || size > commands.size())
-            return false;
-        ENetProtocol command;
-        std::memcpy(&command, commands.data(), size);
-        const Carried carried = carriedBy(command);
-        if (carried.packetSize > limit)
-            return true;
-        if (carried.dataLength > commands.size() - size)
-            return false;
-        commands = commands.subspan(size + carried.dataLength);
-    }
-    return false;
-}
-
 Error toReason(enet_uint32 data) {
     const bool given = data != 0 && data <= std::numeric_limits<std::uint8_t>::max();
     return given ? static_cast<Error>(data) : Error::ConnectionLost;
@@ -108,23 +79,27 @@ class EnetTransport;
 thread_local EnetTransport* t_pPolling = nullptr;
 
 // ENet drops a packet above the host's limit without a word, and a reliable one is then sent again for ever while the
-// packets after it wait: the link freezes until the sender's patience ends. So every datagram is looked at first.
+// packets after it wait: the link freezes until the sender's patience ends. Nor does it bound how many commands wait
+// for a gap, or the fragments of a packet, or how long a stream waits. So every datagram is looked at first, and a
+// link that passes a bound is refused before ENet holds any of it.
 class EnetTransport final : public Transport {
 public:
     explicit EnetTransport(HostPtr host) : m_links(host->peerCount), m_host(std::move(host)) {
         m_host->intercept = [](ENetHost* receiver, ENetEvent*) {
-            if (t_pPolling)
-                t_pPolling->inspect({receiver->receivedData, receiver->receivedDataLength});
-            // ENet goes on to read the datagram as usual.
-            return 0;
+            // 1 tells ENet that the datagram is taken care of; 0 that it goes on to read it as usual.
+            return t_pPolling && t_pPolling->inspect({receiver->receivedData, receiver->receivedDataLength}) ? 1 : 0;
         };
     }
 
     void watch(LinkId link) {
-        m_links[link].watched = true;
-        m_links[link].refused = false;
-        m_links[link].lastHeard = Clock::now();
-        m_links[link].lastAckStamp = peer(link)->lastReceiveTime;
+        Link& state = m_links[link];
+        state.watched = true;
+        state.refused = false;
+        state.lastHeard = Clock::now();
+        state.lastAckStamp = peer(link)->lastReceiveTime;
+        state.commands = RateLimit(kCommandsPerSecond, kCommandBurst);
+        state.waiting = false;
+        state.handshakeSeen = false;
     }
 
     std::uint16_t port() const override { return m_host->address.port; }
@@ -146,18 +121,30 @@ public:
                 break;
         }
         t_pPolling = nullptr;
-        closeSilentLinks(handler);
+        checkLinks(handler);
+        reportRefused(handler);
     }
 
-    // Notes a link that sent the datagram when ENet is going to refuse a packet of it for its size.
-    void inspect(ByteView datagram) {
+    // Returns whether ENet is to leave the datagram unread: it comes from a link that is refused, or is refusing now.
+    // A packet too large is left to ENet, which delivers what came before it and nothing after.
+    bool inspect(ByteView datagram) {
+        if (isConnect(datagram)) {
+            makeRoom();
+            return false;
+        }
         ByteView commands;
         const auto link = senderOf(datagram, commands);
-        if (link && m_links[*link].watched && !m_links[*link].refused &&
-            carriesPacketAbove(commands, m_host->maximumPacketSize)) {
-            m_links[*link].refused = true;
-            m_refused.push_back(*link);
-        }
+        if (!link || !m_links[*link].watched)
+            return false;
+        Link& state = m_links[*link];
+        if (state.refused)
+            return true;
+        const Judgement judgement = judge(commands, *peer(*link), m_host->maximumPacketSize);
+        const bool affordable = state.commands.take(static_cast<double>(judgement.commandCount));
+        if (judgement.verdict == Verdict::Pass && affordable && peer(*link)->totalWaitingData < kMaxWaitingBytes)
+            return false;
+        refuse(*link);
+        return judgement.verdict != Verdict::Oversized;
     }
 
     bool send(LinkId link, ByteView bytes) override {
@@ -185,15 +172,52 @@ public:
     }
 
 private:
+    // A token bucket that starts full.
+    class RateLimit {
+    public:
+        RateLimit() = default;
+        RateLimit(double perSecond, double burst) : m_perSecond(perSecond), m_burst(burst), m_tokens(burst) {}
+
+        bool take(double count) {
+            const auto now = Clock::now();
+            const std::chrono::duration<double> passed = now - m_filledAt;
+            m_tokens = std::min(m_burst, m_tokens + passed.count() * m_perSecond);
+            m_filledAt = now;
+            if (m_tokens < count)
+                return false;
+            m_tokens -= count;
+            return true;
+        }
+
+    private:
+        double m_perSecond = 0;
+        double m_burst = 0;
+        double m_tokens = 0;
+        Clock::time_point m_filledAt = Clock::now();
+    };
+
     struct Link {
         bool watched = false;
         Clock::time_point lastHeard;
         enet_uint32 lastAckStamp = 0;
         std::size_t undelivered = 0;
         bool refused = false;
+        RateLimit commands;
+        // Whether the stream waits for a missing command or fragment, since when, and for which.
+        bool waiting = false;
+        Clock::time_point waitingSince;
+        enet_uint16 waitingAfter = 0;
+        // For a link that the other end began to open.
+        bool handshakeSeen = false;
+        Clock::time_point handshakeSince;
     };
 
     ENetPeer* peer(LinkId link) const { return &m_host->peers[link]; }
+
+    void refuse(LinkId link) {
+        if (!std::exchange(m_links[link].refused, true))
+            m_refused.push_back(link);
+    }
 
     // The link of a datagram's sender, found as ENet finds it, and the commands that follow the header; nothing for a
     // datagram that ENet would not read.
@@ -225,9 +249,54 @@ private:
         return link;
     }
 
+    static bool isConnect(ByteView datagram) {
+        constexpr std::size_t kHeader = sizeof(ENetProtocolHeader);
+        if (datagram.size() < kHeader + sizeof(ENetProtocolCommandHeader))
+            return false;
+        const enet_uint16 word = ENET_NET_TO_HOST_16(readField<enet_uint16>(datagram.data()));
+        const unsigned link = word & ~unsigned{ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK};
+        return link == ENET_PROTOCOL_MAXIMUM_PEER_ID && (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) &&
+               (datagram[kHeader] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
+    }
+
+    // ENet opens a link in the first free slot. When there is none, the link that has waited longest for the end of
+    // its handshake gives way, so that connects from addresses that never answer cannot keep a real player out. Each
+    // connect may take a slot, so once as many have come as there were free slots, the slots are counted again, but
+    // no more often than the links are checked: a flood must not cost a walk over every slot for each connect.
+    void makeRoom() {
+        if (m_freeSlots == 0 && !std::exchange(m_freeSlotsCounted, true)) {
+            for (LinkId link = 0; link < m_links.size(); ++link)
+                m_freeSlots += peer(link)->state == ENET_PEER_STATE_DISCONNECTED;
+        }
+        if (m_freeSlots > 0) {
+            --m_freeSlots;
+            return;
+        }
+        while (!m_handshakes.empty()) {
+            const Handshake oldest = m_handshakes.front();
+            m_handshakes.pop_front();
+            if (isWaiting(oldest)) {
+                enet_peer_reset(peer(oldest.first));
+                m_links[oldest.first].handshakeSeen = false;
+                return;
+            }
+        }
+    }
+
+    using Handshake = std::pair<LinkId, Clock::time_point>;
+
+    bool isWaiting(const Handshake& handshake) const {
+        const auto [link, since] = handshake;
+        return isHalfOpen(link) && m_links[link].handshakeSeen && m_links[link].handshakeSince == since;
+    }
+
+    bool isHalfOpen(LinkId link) const {
+        return !m_links[link].watched && peer(link)->state != ENET_PEER_STATE_DISCONNECTED;
+    }
+
     void reportRefused(Handler& handler) {
         for (const LinkId link : std::exchange(m_refused, {})) {
-            if (m_links[link].watched && std::exchange(m_links[link].refused, false))
+            if (m_links[link].watched && m_links[link].refused)
                 handler.packetRefused(link);
         }
     }
@@ -246,30 +315,87 @@ private:
         }
     }
 
-    // ENet looks at its own time-outs only when it resends, at doubling intervals, so they can fire twice as late as
-    // asked. It does ping idle links, which makes the time of the last acknowledgement a steady sign of life.
-    void closeSilentLinks(Handler& handler) {
+    void checkLinks(Handler& handler) {
         const auto now = Clock::now();
-        if (now < m_nextSilenceCheck)
+        if (now < m_nextCheck)
             return;
-        m_nextSilenceCheck = now + kSilenceCheckInterval;
+        m_nextCheck = now + kCheckInterval;
+        m_freeSlotsCounted = false;
 
+        m_freeSlots = 0;
+        // Those opened or freed since need no place in the queue.
+        while (!m_handshakes.empty() && !isWaiting(m_handshakes.front()))
+            m_handshakes.pop_front();
         for (LinkId link = 0; link < m_links.size(); ++link) {
-            if (!m_links[link].watched)
-                continue;
-            if (peer(link)->lastReceiveTime != m_links[link].lastAckStamp) {
-                watch(link);
-            } else if (now - m_links[link].lastHeard > kSilenceLimit) {
-                abort(link, Error::ConnectionLost);
-                handler.linkClosed(link, Error::ConnectionLost);
+            if (m_links[link].watched) {
+                checkSilence(handler, link, now);
+                if (m_links[link].watched && !m_links[link].refused && isStuck(link, now))
+                    refuse(link);
+            } else {
+                freeHalfOpen(link, now);
             }
+            m_freeSlots += peer(link)->state == ENET_PEER_STATE_DISCONNECTED;
         }
     }
+
+    // ENet looks at its own time-outs only when it resends, at doubling intervals, so they can fire twice as late as
+    // asked. It does ping idle links, which makes the time of the last acknowledgement a steady sign of life.
+    void checkSilence(Handler& handler, LinkId link, Clock::time_point now) {
+        if (peer(link)->lastReceiveTime != m_links[link].lastAckStamp) {
+            m_links[link].lastHeard = now;
+            m_links[link].lastAckStamp = peer(link)->lastReceiveTime;
+        } else if (now - m_links[link].lastHeard > kSilenceLimit) {
+            abort(link, Error::ConnectionLost);
+            handler.linkClosed(link, Error::ConnectionLost);
+        }
+    }
+
+    // Whether the link holds as much as it may, or its stream has waited too long for what is missing. ENet stops
+    // taking a link's packets at the first bound without a word, so that it would only fall silent.
+    bool isStuck(LinkId link, Clock::time_point now) {
+        const ENetPeer& other = *peer(link);
+        if (other.totalWaitingData >= kMaxWaitingBytes)
+            return true;
+        Link& state = m_links[link];
+        const ENetChannel* channel = other.channelCount > 0 ? &other.channels[kChannel] : nullptr;
+        if (!channel || enet_list_empty(&channel->incomingReliableCommands)) {
+            state.waiting = false;
+            return false;
+        }
+        if (!state.waiting || state.waitingAfter != channel->incomingReliableSequenceNumber) {
+            state.waiting = true;
+            state.waitingSince = now;
+            state.waitingAfter = channel->incomingReliableSequenceNumber;
+        }
+        return now - state.waitingSince > kStallLimit;
+    }
+
+    // ENet keeps a link whose other end never finishes the handshake for half a minute, in a slot of its own.
+    void freeHalfOpen(LinkId link, Clock::time_point now) {
+        Link& state = m_links[link];
+        if (peer(link)->state == ENET_PEER_STATE_DISCONNECTED) {
+            state.handshakeSeen = false;
+        } else if (!std::exchange(state.handshakeSeen, true)) {
+            state.handshakeSince = now;
+            m_handshakes.emplace_back(link, now);
+        } else if (now - state.handshakeSince > kHandshakeLimit) {
+            enet_peer_reset(peer(link));
+            state.handshakeSeen = false;
+        }
+    }
+
+    static constexpr std::chrono::milliseconds kCheckInterval{100};
 
     // Queued packets point into m_links until the host frees them, so the host is declared last.
     std::vector<Link> m_links;
     std::vector<LinkId> m_refused;
-    Clock::time_point m_nextSilenceCheck;
+    Clock::time_point m_nextCheck;
+    // At least this many slots are free, as counted since the last check or not.
+    std::size_t m_freeSlots = 0;
+    bool m_freeSlotsCounted = false;
+    // Links that the other end began to open, oldest first, each with the time it was first seen. Some may have been
+    // opened or freed since.
+    std::deque<Handshake> m_handshakes;
     HostPtr m_host;
 };
 
@@ -291,12 +417,14 @@ std::unique_ptr<Transport> Transport::listen(HostAddress address, std::uint16_t 
     if (!host)
         return nullptr;
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerReceiveBuffer);
+    host->duplicatePeers = kMaxLinksPerAddress;
     return std::make_unique<EnetTransport>(std::move(host));
 }
 
-std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t port) {
+std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t port, HostAddress from) {
     const ENetAddress remote{address, port};
-    HostPtr host = createHost(nullptr, 1);
+    const ENetAddress local{from, 0};
+    HostPtr host = createHost(from != 0 ? &local : nullptr, 1);
     if (!host || !enet_host_connect(host.get(), &remote, kChannelCount, 0))
         return nullptr;
     auto transport = std::make_unique<EnetTransport>(std::move(host));

@@ -1,3 +1,4 @@
+#include "Attacks.h"
 #include "BareHost.h"
 #include "Players.h"
 #include "multiplayer/Transport.h"
@@ -204,6 +205,30 @@ TEST_F(BareServer, APacketTooLargeEndsTheClientsConnectionAtOnce) {
     m_server.send(Bytes(5000, 6));
     expectHeard(ann, {"client: invalid message", "disconnected"});
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+}
+
+// A server that sends what no honest one would: the client keeps the same bounds as the server.
+class HostileServer : public Players {
+protected:
+    void serviceOthers() override { m_server->service(); }
+
+    std::optional<BareHost> m_server;
+};
+
+TEST_F(HostileServer, ABrokenBoundEndsTheClientsConnection) {
+    for (const attacks::Attack& attack : attacks::commandAttacks()) {
+        SCOPED_TRACE(attack.name);
+        m_server.emplace();
+        m_endpoint = m_server->endpoint();
+        Player& ann = connecting();
+        runUntil([&] { return m_server->received == 1; });
+        m_server->send(*wire::encode(wire::Welcome{}));
+        expectHeard(ann, {"connect"});
+
+        for (const Bytes& datagram : attack.datagrams(m_server->nextSequence()))
+            m_server->sendDatagram(datagram);
+        expectHeard(ann, {"client: invalid message", "disconnected"});
+    }
 }
 
 } // namespace

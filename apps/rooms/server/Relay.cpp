@@ -53,7 +53,8 @@ void Server::Relay::packetReceived(LinkId link, multiplayer::ByteView packet) {
         drop(link, fault);
 }
 
-// Too large for a message, like one that `decode` refuses.
+// A packet too large, or traffic that broke the bounds of the link: a malformed sender, like one whose message
+// `decode` refuses.
 void Server::Relay::packetRefused(LinkId link) {
     if (m_players.contains(link))
         drop(link, Error::InvalidMessage);

@@ -96,6 +96,6 @@ std::unique_ptr<Transport> Transport::listen(HostAddress, std::uint16_t) {
     return std::make_unique<fuzz::Wires>();
 }
 
-std::unique_ptr<Transport> Transport::dial(HostAddress, std::uint16_t) {
+std::unique_ptr<Transport> Transport::dial(HostAddress, std::uint16_t, HostAddress) {
     return std::make_unique<fuzz::Wires>();
 }

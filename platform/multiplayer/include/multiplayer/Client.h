@@ -39,6 +39,8 @@ struct ConnectOptions {
     Endpoint server;
     std::string userId;
     std::string userName;
+    // The dotted address to send from; any when empty. The server takes only a few players from one address.
+    std::string localHost;
 };
 
 // One player's connection to the match server, which pairs players of the same application id and version.

@@ -30,8 +30,9 @@ public:
         virtual ~Handler() = default;
         virtual void linkOpened(LinkId link) = 0;
         virtual void packetReceived(LinkId link, ByteView packet) = 0;
-        // The other end sent a packet larger than a link takes. It is never delivered, and as packets arrive in
-        // order, nothing after it is either: the link is of no further use.
+        // The other end broke a bound of the link: it sent a packet larger than a link takes, more commands than a
+        // link serves, or more than a link holds while they wait for a missing one, or its stream waited for a missing
+        // part for seconds. Nothing after that is delivered, as packets arrive in order: the link is of no further use.
         virtual void packetRefused(LinkId link) = 0;
         // The reason is the one the other end gave, or `Error::ConnectionLost`.
         virtual void linkClosed(LinkId link, Error reason) = 0;
@@ -40,10 +41,13 @@ public:
     // The one link of a transport made by `dial`.
     static constexpr LinkId kDialledLink = 0;
 
-    // Port 0 picks a free one. Null when the address cannot be bound.
+    // Port 0 picks a free one. Null when the address cannot be bound. Holds a few links of one address at most, and
+    // frees one that has not finished opening within about two seconds, or sooner when every slot is taken and
+    // another asks to open.
     static std::unique_ptr<Transport> listen(HostAddress address, std::uint16_t port);
-    // Starts to open a link; `poll` reports it opened or closed. Null when no socket is to be had.
-    static std::unique_ptr<Transport> dial(HostAddress address, std::uint16_t port);
+    // Starts to open a link, from `from` unless that is 0 (any address); `poll` reports it opened or closed. Null when
+    // no socket is to be had.
+    static std::unique_ptr<Transport> dial(HostAddress address, std::uint16_t port, HostAddress from = 0);
 
     virtual ~Transport() = default;
 

@@ -1,0 +1,182 @@
+#include "Attacks.h"
+
+#include "multiplayer/Wire.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace attacks {
+namespace {
+
+using multiplayer::Bytes;
+
+// ENet's enumerations of commands and flags are apart.
+constexpr enet_uint8 acknowledged(int command) {
+    return static_cast<enet_uint8>(command | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+}
+
+// Datagrams as large as a usual path carries.
+constexpr std::size_t kDatagramSize = 1400;
+constexpr std::uint16_t kWaitingCommands = 28'600;
+
+template <typename Command>
+Bytes bytesOf(const Command& command) {
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(&command);
+    return Bytes(begin, begin + sizeof command);
+}
+
+// Packs commands into as few datagrams as they fit.
+Datagrams pack(const std::vector<Bytes>& commands) {
+    Datagrams datagrams(1);
+    for (const Bytes& command : commands) {
+        if (datagrams.back().size() + command.size() > kDatagramSize - sizeof(ENetProtocolHeader))
+            datagrams.emplace_back();
+        datagrams.back().insert(datagrams.back().end(), command.begin(), command.end());
+    }
+    return datagrams;
+}
+
+// Every one after `next`, which never comes.
+Datagrams waitingCommands(std::uint16_t next, bool newestFirst) {
+    std::vector<Bytes> commands;
+    for (std::uint16_t i = 1; i <= kWaitingCommands; ++i)
+        commands.push_back(reliableCommand(static_cast<std::uint16_t>(next + i)));
+    if (newestFirst)
+        std::reverse(commands.begin(), commands.end());
+    return pack(commands);
+}
+
+Datagrams sameCommand(std::uint16_t next) {
+    return pack(std::vector<Bytes>(kWaitingCommands, reliableCommand(static_cast<std::uint16_t>(next + 1))));
+}
+
+// A packet of three pieces: the middle one is missing, then sent with a length of its own.
+Datagrams unfinishedFragments(std::uint16_t next) {
+    const auto piece = [&](std::uint32_t number, std::uint32_t total) {
+        return fragmentCommand({next, static_cast<std::uint16_t>(next + number), 3, number, total, number * 100, 100});
+    };
+    return {piece(0, 300), piece(2, 300), piece(1, 301)};
+}
+
+// Each asks for a bitmap of a million fragments and a packet of 4 KB.
+Datagrams millionFragments(std::uint16_t next) {
+    std::vector<Bytes> commands;
+    for (std::uint16_t i = 1; i <= 1000; ++i) {
+        const auto start = static_cast<std::uint16_t>(next + i);
+        commands.push_back(fragmentCommand({start, start, 1'000'000, 0, 4096, 0, 1}));
+    }
+    return pack(commands);
+}
+
+} // namespace
+
+multiplayer::HostAddress loopback(std::uint8_t second, std::uint8_t third, std::uint8_t fourth) {
+    return htonl((127u << 24) | (second << 16) | (third << 8) | fourth);
+}
+
+Bytes reliableCommand(std::uint16_t sequence, multiplayer::ByteView data) {
+    ENetProtocolSendReliable command{};
+    command.header.command = acknowledged(ENET_PROTOCOL_COMMAND_SEND_RELIABLE);
+    command.header.channelID = 0;
+    command.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(sequence);
+    command.dataLength = ENET_HOST_TO_NET_16(static_cast<enet_uint16>(data.size()));
+    Bytes bytes = bytesOf(command);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
+Bytes fragmentCommand(const Fragment& fragment) {
+    ENetProtocolSendFragment command{};
+    command.header.command = acknowledged(ENET_PROTOCOL_COMMAND_SEND_FRAGMENT);
+    command.header.channelID = 0;
+    command.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(fragment.sequence);
+    command.startSequenceNumber = ENET_HOST_TO_NET_16(fragment.start);
+    command.dataLength = ENET_HOST_TO_NET_16(static_cast<enet_uint16>(fragment.length));
+    command.fragmentCount = ENET_HOST_TO_NET_32(fragment.count);
+    command.fragmentNumber = ENET_HOST_TO_NET_32(fragment.number);
+    command.totalLength = ENET_HOST_TO_NET_32(fragment.totalLength);
+    command.fragmentOffset = ENET_HOST_TO_NET_32(fragment.offset);
+    Bytes bytes = bytesOf(command);
+    bytes.resize(bytes.size() + fragment.length, 'f');
+    return bytes;
+}
+
+const std::vector<Attack>& commandAttacks() {
+    static const std::vector<Attack> attacks{
+        {"waiting commands, newest first", [](std::uint16_t next) { return waitingCommands(next, true); }},
+        {"waiting commands, oldest first", [](std::uint16_t next) { return waitingCommands(next, false); }},
+        {"one command again and again", sameCommand},
+        {"fragments that never make a packet", unfinishedFragments},
+        {"packets of a million fragments", millionFragments},
+    };
+    return attacks;
+}
+
+Intruder::Intruder(const multiplayer::Endpoint& server, multiplayer::HostAddress from, std::string appId)
+    : m_host(server, from), m_appId(std::move(appId)) {}
+
+void Intruder::service() {
+    namespace wire = multiplayer::wire;
+    m_host.service();
+    if (m_host.connected && !std::exchange(m_greeted, true)) {
+        m_host.send(*wire::encode(wire::Hello{wire::kProtocolVersion, m_appId, "1", "0", "intruder"}));
+        m_host.send(*wire::encode(wire::JoinOrCreate{}));
+    }
+    if (m_attack && isSeated() && !std::exchange(m_attacked, true)) {
+        m_sender = std::jthread([this, header = m_host.framed({}), next = m_host.nextSequence()] {
+            for (const Bytes& commands : m_attack->datagrams(next)) {
+                Bytes datagram = header;
+                datagram.insert(datagram.end(), commands.begin(), commands.end());
+                m_host.sendRaw(datagram);
+            }
+        });
+    }
+}
+
+void floodConnects(const multiplayer::Endpoint& server, const std::vector<multiplayer::HostAddress>& from,
+                   std::size_t count) {
+    const ENetAddress to{*multiplayer::parseHostAddress(server.host), server.port};
+    std::uint32_t connectId = 0x5eed0000;
+    std::size_t sent = 0;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        const ENetAddress local{from[i], 0};
+        if (socket == ENET_SOCKET_NULL || enet_socket_bind(socket, &local) != 0) {
+            enet_socket_destroy(socket);
+            continue;
+        }
+        // The rest of the count, shared by the addresses still to come.
+        const std::size_t share = (count - sent) / (from.size() - i);
+        sent += share;
+        for (std::size_t j = 0; j < share; ++j) {
+            struct {
+                ENetProtocolHeader header;
+                ENetProtocolConnect connect;
+            } ENET_PACKED datagram{};
+            datagram.header.peerID =
+                ENET_HOST_TO_NET_16(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+            datagram.header.sentTime = ENET_HOST_TO_NET_16(enet_time_get() & 0xFFFF);
+            ENetProtocolConnect& connect = datagram.connect;
+            connect.header.command = acknowledged(ENET_PROTOCOL_COMMAND_CONNECT);
+            connect.header.channelID = 0xFF;
+            connect.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
+            connect.outgoingPeerID = ENET_HOST_TO_NET_16(static_cast<enet_uint16>(j));
+            connect.incomingSessionID = 0xFF;
+            connect.outgoingSessionID = 0xFF;
+            connect.mtu = ENET_HOST_TO_NET_32(ENET_HOST_DEFAULT_MTU);
+            connect.windowSize = ENET_HOST_TO_NET_32(ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE);
+            connect.channelCount = ENET_HOST_TO_NET_32(1);
+            connect.packetThrottleInterval = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_INTERVAL);
+            connect.packetThrottleAcceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_ACCELERATION);
+            connect.packetThrottleDeceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_DECELERATION);
+            connect.connectID = ENET_HOST_TO_NET_32(connectId++);
+            const ENetBuffer buffer{&datagram, sizeof datagram};
+            enet_socket_send(socket, &to, &buffer, 1);
+        }
+        enet_socket_destroy(socket);
+    }
+}
+
+} // namespace attacks

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "BareHost.h"
+#include "multiplayer/Endpoint.h"
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Traffic that no honest peer sends, written by hand, to show what one stranger can make a match server hold and do.
+namespace attacks {
+
+// 127.0.0.0/8 is loopback as a whole, so a test can speak from as many addresses as it likes.
+multiplayer::HostAddress loopback(std::uint8_t second, std::uint8_t third, std::uint8_t fourth);
+
+// Commands of the ENet protocol, one at a time, as they travel.
+multiplayer::Bytes reliableCommand(std::uint16_t sequence, multiplayer::ByteView data = {});
+struct Fragment {
+    std::uint16_t start = 0;
+    std::uint16_t sequence = 0;
+    std::uint32_t count = 0;
+    std::uint32_t number = 0;
+    std::uint32_t totalLength = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
+multiplayer::Bytes fragmentCommand(const Fragment& fragment);
+
+// What a link sends once it is open, as datagrams of commands, from the sequence number its peer waits for.
+using Datagrams = std::vector<multiplayer::Bytes>;
+struct Attack {
+    const char* name;
+    std::function<Datagrams(std::uint16_t next)> datagrams;
+};
+// About 28,600 empty reliable commands behind one that never comes, newest or oldest first; one command again and
+// again; fragments that never make a packet (a missing piece, one that disagrees); packets of a million fragments.
+const std::vector<Attack>& commandAttacks();
+
+// A link that says hello, sits alone in a room of its own application, then attacks.
+class Intruder {
+public:
+    Intruder(const multiplayer::Endpoint& server, multiplayer::HostAddress from, std::string appId);
+
+    // Services the link; once it is seated, sends the attack if one is given, from a thread of its own so that the
+    // caller's other players are served as often as before.
+    void service();
+    void attack(const Attack& attack) { m_attack = &attack; }
+    bool isSeated() const { return m_host.received >= 2; }
+    std::optional<multiplayer::Error> droppedFor() const { return m_host.droppedFor; }
+
+    const std::string& appId() const { return m_appId; }
+
+private:
+    BareHost m_host;
+    std::string m_appId;
+    bool m_greeted = false;
+    const Attack* m_attack = nullptr;
+    bool m_attacked = false;
+    // Uses the host's socket, so it ends first.
+    std::jthread m_sender;
+};
+
+// Sends `count` ENet connects that are never followed up, from each address in turn, a few from each.
+void floodConnects(const multiplayer::Endpoint& server, const std::vector<multiplayer::HostAddress>& from,
+                   std::size_t count);
+
+} // namespace attacks
