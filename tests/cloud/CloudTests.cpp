@@ -1,3 +1,4 @@
+#include "Progress.h"
 #include "core/IntroScene.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 
 using namespace testing;
+using cloudtest::makeProgress;
 using drive::Driver;
 namespace fs = std::filesystem;
 
@@ -54,16 +56,6 @@ protected:
     Driver& play(const std::string& computer, const std::string& account, std::int64_t secondsLater = 3600) {
         launch(computer, account, secondsLater).skipIntro();
         return *m_game;
-    }
-
-    // Different in every file for every `amount`, up to 3.
-    void makeProgress(int amount) {
-        control().addRuby(1000 * amount);
-        control().setQuestClear(eQuestTab_Main, eMainQuest_ClearStage, amount);
-        control().m_nBonusPoint = amount;
-        control().gameData_Save(eSaveKind_BonusPoint, amount);
-        control().saveStageClearInfo(1, amount, eTab_Stage);
-        control().saveStageClearInfo(1, amount, eTab_Nonstop);
     }
 
     static void expectProgress(int amount) {

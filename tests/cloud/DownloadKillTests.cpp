@@ -1,3 +1,4 @@
+#include "Progress.h"
 #include "core/hGameControl.h"
 #include "drive/Driver.h"
 #include "support/TempFolder.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 
+using cloudtest::makeProgress;
 using namespace testing;
 namespace fs = std::filesystem;
 
@@ -61,16 +63,6 @@ namespace {
 constexpr int kStartRubies = 300;
 constexpr const char* kAccount = "x";
 constexpr int kCloudProgress = 2;
-
-// Different in every file that a download replaces.
-void makeProgress(int amount) {
-    control().addRuby(1000 * amount);
-    control().setQuestClear(eQuestTab_Main, eMainQuest_ClearStage, amount);
-    control().m_nBonusPoint = amount;
-    control().gameData_Save(eSaveKind_BonusPoint, amount);
-    control().saveStageClearInfo(1, amount, eTab_Stage);
-    control().saveStageClearInfo(1, amount, eTab_Nonstop);
-}
 
 // The amount that every file holds, or -1 when they hold different ones.
 int progressLoaded() {

@@ -3,6 +3,7 @@
 #include "engine/Files.h"
 #include "engine/ImageFile.h"
 #include "game/ClassicRows.h"
+#include "support/DigitFace.h"
 #include "ui/Ui.h"
 
 #include <box2d/b2_body.h>
@@ -161,14 +162,7 @@ struct GlyphFaces {
 
 GlyphFaces readGlyphFaces() {
     const auto image = engine::image::decode(engine::files::read(ui::kBrickDigits).value()).value();
-    const auto brightness = [&](int x, int y) {
-        const std::uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
-        return std::max({pixel[0], pixel[1], pixel[2]});
-    };
-    int brightest = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            brightest = std::max<int>(brightest, brightness(x, y));
+    const support::DigitFace isFace(image);
     GlyphFaces faces;
     const int width = image.width / 10;
     faces.width = static_cast<float>(width);
@@ -176,7 +170,7 @@ GlyphFaces readGlyphFaces() {
         int left = width, right = 0;
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < width; ++x) {
-                if (2 * brightness(digit * width + x, y) >= brightest)
+                if (isFace(digit * width + x, y))
                     left = std::min(left, x), right = std::max(right, x + 1);
             }
         }

@@ -4,6 +4,7 @@
 #include "engine/Files.h"
 #include "engine/ImageFile.h"
 #include "livegame/exam_gameListener.h"
+#include "support/DigitFace.h"
 #include "support/TempFolder.h"
 
 #include <fmt/format.h>
@@ -27,18 +28,11 @@ struct Face {
 };
 
 Face faceOf(const engine::Image& image) {
-    const auto brightness = [&](int x, int y) {
-        const std::uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
-        return std::max({pixel[0], pixel[1], pixel[2]});
-    };
-    int brightest = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            brightest = std::max<int>(brightest, brightness(x, y));
+    const support::DigitFace isFace(image);
     int left = image.width, right = 0, top = image.height, bottom = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            if (2 * brightness(x, y) >= brightest) {
+            if (isFace(x, y)) {
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
