@@ -11,6 +11,12 @@
 #include "engine/Random.h"
 #include "support/TempFolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -60,12 +66,18 @@ desktop::Settings withFixedLocale(desktop::Settings settings) {
     return settings;
 }
 
-// Of this thread, so that a busy machine does not make the game's frames look long.
+// Of this thread, so that a busy machine does not make the game's frames look long. The file is opened once a thread,
+// since every frame asks and a frame of the game itself opens no file.
 double secondsWaitingForAProcessor() {
-    std::ifstream stats("/proc/thread-self/schedstat");
+    thread_local const int stats = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    std::array<char, 128> text{};
+    if (stats < 0 || ::pread(stats, text.data(), text.size() - 1, 0) <= 0)
+        return 0;
     std::uint64_t running = 0;
     std::uint64_t waiting = 0;
-    return stats >> running >> waiting ? static_cast<double>(waiting) / 1e9 : 0;
+    return std::sscanf(text.data(), "%" SCNu64 " %" SCNu64, &running, &waiting) == 2
+               ? static_cast<double>(waiting) / 1e9
+               : 0;
 }
 
 // And for the work that the replies start.
