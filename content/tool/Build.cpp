@@ -37,7 +37,10 @@ void writeRecord(const fs::path& path, const Record& record) {
     for (const auto& [print, files] : record)
         for (const std::string& file : files)
             text += fmt::format("{} {}\n", print, file);
-    writeFile(path, text);
+    // Other sheets, built side by side, read this record: they see it whole or not at all.
+    const fs::path fresh = fs::path(path) += ".new";
+    writeFile(fresh, text);
+    fs::rename(fresh, path);
     fs::last_write_time(path, fs::file_time_type::clock::now());
 }
 
