@@ -26,6 +26,21 @@ void writeFile(const fs::path& path, std::string_view bytes) {
         fail("cannot write {}", path.string());
 }
 
+bool staysInside(const fs::path& path) {
+    if (path.has_root_path())
+        return false;
+    int depth = 0;
+    for (const fs::path& part : path) {
+        if (part == "..")
+            --depth;
+        else if (part != "." && !part.empty())
+            ++depth;
+        if (depth < 0)
+            return false;
+    }
+    return depth > 0;
+}
+
 std::vector<fs::path> filesIn(const fs::path& folder, std::string_view extension) {
     if (!fs::is_directory(folder))
         fail("no folder {}", folder.string());

@@ -27,6 +27,9 @@ std::string readFile(const fs::path& path);
 // Creates missing folders. A file that already has these bytes is left untouched.
 void writeFile(const fs::path& path, std::string_view bytes);
 
+// Whether a path, taken from inside a folder, names something below it: it has no root and never climbs out.
+bool staysInside(const fs::path& path);
+
 // The files of a folder that have this extension, sorted.
 std::vector<fs::path> filesIn(const fs::path& folder, std::string_view extension);
 

@@ -10,6 +10,13 @@ using namespace content;
 
 namespace {
 
+// An empty path would stand for the working folder.
+const CLI::Validator kNotEmpty([](const std::string& value) { return value.empty() ? "may not be empty" : ""; }, "",
+                               "NOT EMPTY");
+
+// The real-time texts are a list indexed by these numbers, so a huge one would make a huge list.
+constexpr size_t kMaxLiveDigits = 4;
+
 std::string tablesHeader(const Texts& texts) {
     std::string header = "// Generated from content/texts.\n#pragma once\n\n#include <array>\n\nnamespace texts {\n";
     for (const std::string& name : texts.namesUnder("table.")) {
@@ -33,6 +40,8 @@ std::string liveArray(const Texts& texts, size_t language) {
     for (const std::string& name : texts.namesUnder("live.")) {
         if (name.empty() || name.find_first_not_of("0123456789") != name.npos)
             continue;
+        if (name.size() > kMaxLiveDigits)
+            fail("live.{}: the number has more than {} digits", name, kMaxLiveDigits);
         const size_t index = std::stoul(name);
         entries.resize(std::max(entries.size(), index + 1), quote(""));
         entries[index] = quote(texts.get("live." + name, language));
@@ -52,20 +61,24 @@ std::string liveJson(const Texts& texts) {
 int main(int argc, char** argv) {
     std::string folder, header, assetsFolder;
     CLI::App app("Writes the compiled-in tables and the text files that the game loads.", "korvane-texts");
-    app.add_option("TEXTS_FOLDER", folder, "The folder of one file per language")->required();
-    app.add_option("HEADER", header, "The header of tables to write")->required();
-    app.add_option("ASSETS_FOLDER", assetsFolder, "The folder the text files go into")->required();
+    app.add_option("TEXTS_FOLDER", folder, "The folder of one file per language")->required()->check(kNotEmpty);
+    app.add_option("HEADER", header, "The header of tables to write")->required()->check(kNotEmpty);
+    app.add_option("ASSETS_FOLDER", assetsFolder, "The folder the text files go into")->required()->check(kNotEmpty);
     // A mistyped command writes nothing and says how it should have been.
     app.failure_message(CLI::FailureMessage::help);
     CLI11_PARSE(app, argc, argv);
 
     try {
+        // Everything is made before anything is written, so that a fault leaves no file half updated.
         const Texts texts(folder);
         const fs::path assets = assetsFolder;
-        writeFile(header, tablesHeader(texts));
+        std::vector<std::pair<fs::path, std::string>> files{{header, tablesHeader(texts)}};
         for (size_t language = 0; language < kLanguages.size(); ++language)
-            writeFile(assets / fmt::format("220112_quest/subscription_{}.json", language), questJson(texts, language));
-        writeFile(assets / "LiveRes/GameData/text.json", liveJson(texts));
+            files.emplace_back(assets / fmt::format("220112_quest/subscription_{}.json", language),
+                               questJson(texts, language));
+        files.emplace_back(assets / "LiveRes/GameData/text.json", liveJson(texts));
+        for (const auto& [path, bytes] : files)
+            writeFile(path, bytes);
     } catch (const std::exception& error) {
         fmt::print(stderr, "error: {}\n", error.what());
         return 1;

@@ -21,8 +21,14 @@ using Record = std::map<std::string, std::vector<std::string>>;
 Record readRecord(const fs::path& path) {
     Record record;
     std::istringstream in(fs::exists(path) ? readFile(path) : "");
-    for (std::string print, file; in >> print && std::getline(in, file);)
-        record[print].push_back(trim(file));
+    int line = 0;
+    for (std::string print, file; in >> print && std::getline(in, file);) {
+        ++line;
+        file = trim(file);
+        if (!staysInside(file))
+            fail("{}:{}: {} lies outside the assets folder", path.string(), line, file);
+        record[print].push_back(file);
+    }
     return record;
 }
 
@@ -31,7 +37,10 @@ void writeRecord(const fs::path& path, const Record& record) {
     for (const auto& [print, files] : record)
         for (const std::string& file : files)
             text += fmt::format("{} {}\n", print, file);
-    writeFile(path, text);
+    // Other sheets, built side by side, read this record: they see it whole or not at all.
+    const fs::path fresh = fs::path(path) += ".new";
+    writeFile(fresh, text);
+    fs::rename(fresh, path);
     fs::last_write_time(path, fs::file_time_type::clock::now());
 }
 
@@ -62,11 +71,19 @@ std::set<std::string> pathsIn(const Record& record) {
     return paths;
 }
 
+// What every record of the folder holds, this one included.
+std::set<std::string> pathsInRecords(const fs::path& record) {
+    std::set<std::string> paths;
+    if (fs::is_directory(record.parent_path()))
+        for (const fs::path& other : filesIn(record.parent_path(), record.extension().string()))
+            paths.merge(pathsIn(readRecord(other)));
+    return paths;
+}
+
 // A file that moved to another sheet is in that sheet's record, and must stay.
 void removeOrphans(std::set<std::string> paths, const fs::path& folder, const fs::path& record) {
-    for (const fs::path& other : filesIn(record.parent_path(), record.extension().string()))
-        for (const std::string& path : pathsIn(readRecord(other)))
-            paths.erase(path);
+    for (const std::string& path : pathsInRecords(record))
+        paths.erase(path);
     for (const std::string& path : paths)
         fs::remove(folder / path);
 }
@@ -76,6 +93,9 @@ void removeOrphans(std::set<std::string> paths, const fs::path& folder, const fs
 size_t build(const pugi::xml_document& assets, const fs::path& folder, const fs::path& record,
              const std::string& toolVersion) {
     const Record before = readRecord(record);
+    // The records are read again at the end, as other sheets may have moved files meanwhile; a faulty one stops the
+    // run here, before anything is written.
+    pathsInRecords(record);
     const auto exists = [&](const std::string& path) { return fs::exists(folder / path); };
     Record after;
     std::vector<pugi::xml_node> stale;

@@ -334,6 +334,8 @@ pugi::xml_document expandSheet(const fs::path& sheet, const fs::path& kitFolder,
     for (const xml_node asset : assets.children()) {
         if (!kAssets.contains(asset.name()))
             fail("{}: <{}> lies outside any image", sheet.filename().string(), asset.name());
+        if (!staysInside(required(asset, "path")))
+            fail("{}: {} lies outside the assets folder", required(asset, "source"), required(asset, "path"));
         if (!paths.insert(required(asset, "path")).second)
             fail("{}: {} is made twice", required(asset, "source"), required(asset, "path"));
     }

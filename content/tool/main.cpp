@@ -9,6 +9,10 @@ using namespace content;
 
 namespace {
 
+// An empty path would stand for the working folder.
+const CLI::Validator kNotEmpty([](const std::string& value) { return value.empty() ? "may not be empty" : ""; }, "",
+                               "NOT EMPTY");
+
 size_t languageNamed(const std::string& code) {
     const auto found = std::ranges::find(kLanguages, code, &Language::code);
     if (found == kLanguages.end())
@@ -62,7 +66,9 @@ int run(const CLI::App& app, const Arguments& args) {
 int main(int argc, char** argv) {
     Arguments args;
     CLI::App app("Makes the game's assets from the sheets of art, the kit and the texts.", "korvane-content");
-    app.add_option("CONTENT_FOLDER", args.root, "The folder that holds art/, kit/ and texts/")->required();
+    app.add_option("CONTENT_FOLDER", args.root, "The folder that holds art/, kit/ and texts/")
+        ->required()
+        ->check(kNotEmpty);
     app.require_subcommand(1);
     app.footer("A command's own arguments: korvane-content CONTENT_FOLDER COMMAND --help");
     // A mistyped command writes nothing and says how it should have been.
@@ -70,13 +76,17 @@ int main(int argc, char** argv) {
 
     CLI::App& building =
         *app.add_subcommand("build", "Makes the assets of a sheet that differ from those in its record");
-    building.add_option("SHEET", args.sheet, "The sheet of art")->required();
-    building.add_option("ASSETS_FOLDER", args.assets, "The folder the assets go into")->required();
-    building.add_option("RECORD", args.record, "What was made last time, updated as the assets are")->required();
+    building.add_option("SHEET", args.sheet, "The sheet of art")->required()->check(kNotEmpty);
+    building.add_option("ASSETS_FOLDER", args.assets, "The folder the assets go into")->required()->check(kNotEmpty);
+    building.add_option("RECORD", args.record, "What was made last time, updated as the assets are")
+        ->required()
+        ->check(kNotEmpty);
 
     CLI::App& previewing = *app.add_subcommand("preview", "Writes contact sheets and prints their paths");
-    previewing.add_option("SHEET", args.sheet, "The sheet of art")->required();
-    previewing.add_option("OUTPUT_STEM", args.stem, "The sheets are this with -1.png, -2.png and so on")->required();
+    previewing.add_option("SHEET", args.sheet, "The sheet of art")->required()->check(kNotEmpty);
+    previewing.add_option("OUTPUT_STEM", args.stem, "The sheets are this with -1.png, -2.png and so on")
+        ->required()
+        ->check(kNotEmpty);
     previewing.add_option("LANGUAGE_CODE", args.language, "The language of the texts, such as en")->required();
     previewing.add_option("PATH_FILTER", args.filter, "Only assets whose path contains this; may be empty")->required();
 

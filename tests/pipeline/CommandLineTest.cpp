@@ -49,16 +49,22 @@ struct Program {
     std::vector<std::string> complete;
     // The same with a flag in place of a path that it writes to.
     std::vector<std::string> flagged;
+    // The same with an empty folder to write to.
+    std::vector<std::string> emptied;
 };
 
 const std::string kContent = CONTENT_FOLDER;
 
 const Program kPrograms[] = {
-    {KORVANE_LEVELS_PROGRAM, {"assets"}, {"--no-such-flag"}},
-    {KORVANE_TEXTS_PROGRAM, {kContent + "/texts", "Tables.h", "assets"}, {kContent + "/texts", "Tables.h", "-x"}},
+    {KORVANE_LEVELS_PROGRAM, {"assets"}, {"--no-such-flag"}, {""}},
+    {KORVANE_TEXTS_PROGRAM,
+     {kContent + "/texts", "Tables.h", "assets"},
+     {kContent + "/texts", "Tables.h", "-x"},
+     {kContent + "/texts", "Tables.h", ""}},
     {KORVANE_CONTENT_PROGRAM,
      {kContent, "build", kContent + "/art/sync.xml", "assets", "record.txt"},
-     {kContent, "build", kContent + "/art/sync.xml", "--no-such-flag", "record.txt"}},
+     {kContent, "build", kContent + "/art/sync.xml", "--no-such-flag", "record.txt"},
+     {kContent, "build", kContent + "/art/sync.xml", "", "record.txt"}},
 };
 
 TEST(ContentPrograms, AnswerHelpAndRefuseBadArgumentsWithoutWritingAnything) {
@@ -72,6 +78,7 @@ TEST(ContentPrograms, AnswerHelpAndRefuseBadArgumentsWithoutWritingAnything) {
             {"help after the arguments", helped, true},
             {"unknown flag", program.flagged, false},
             {"missing argument", missing, false},
+            {"empty folder", program.emptied, false},
             {"nothing", {}, false},
         };
         for (const auto& [what, args, helps] : cases) {
@@ -88,6 +95,15 @@ TEST(ContentPrograms, AnswerHelpAndRefuseBadArgumentsWithoutWritingAnything) {
             EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
         }
     }
+}
+
+TEST(ContentPrograms, TextsAreAllCheckedBeforeAnyIsWritten) {
+    const support::TempFolder texts, folder;
+    support::writeFile(texts.path("en.txt"), "quest.1 = Play\nlive.0 = Aim\nlive.4000000000 = Far\n");
+    const Outcome outcome = runIn(folder.path(), KORVANE_TEXTS_PROGRAM, {texts.path(), "Tables.h", "assets"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.err, HasSubstr("live.4000000000"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <rig/Rig.h>
 #include <webp/decode.h>
 
+#include <set>
+
 using namespace content;
 using testing::Contains;
 using testing::HasSubstr;
@@ -105,6 +107,37 @@ TEST_F(Pipeline, TheCheckFindsWhatATranslatorMustMend) {
                                                  "fr: no font has every glyph: word"}));
     EXPECT_THAT(findings, testing::Not(Contains("de: untranslated: word")));
     EXPECT_THAT(checkLabels(expand(kEveryKind)), testing::ElementsAre(HasSubstr("word in button_7.webp")));
+}
+
+TEST_F(Pipeline, NothingIsWrittenOrRemovedOutsideTheAssetsFolder) {
+    const std::string outside = (m_folder / "victim.webp").string();
+    const auto fails = [&](const std::string& asset, const std::string& record, const std::string& recorded) {
+        SCOPED_TRACE(asset + record);
+        fs::remove_all(m_folder / "records");
+        writeFile(m_folder / "victim.webp", "kept");
+        if (!record.empty())
+            writeFile(m_folder / "records" / record, "0123456789abcdef " + recorded + "\n");
+        const auto build = [&] {
+            content::build(expand("<image path='inside.webp' size='9'/>" + asset), m_folder / "out",
+                           m_folder / "records/sheet.txt", "1");
+        };
+        EXPECT_THAT(build, ThrowsMessage<Error>(HasSubstr("outside the assets folder")));
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(m_folder))
+            left.insert(entry.path().filename());
+        EXPECT_THAT(left, testing::IsSubsetOf({"texts", "sheet.xml", "victim.webp", "records"}));
+        EXPECT_EQ(readFile(m_folder / "victim.webp"), "kept");
+    };
+    for (const std::string path : {"../victim.webp", "deep/../../victim.webp", outside.c_str(), "", "deep/.."}) {
+        fails("<image path='" + path + "' size='9'/>", "", "");
+        fails("<skeleton path='" + replaceAll(path, ".webp", "") + "'><part name='a' size='8'/></skeleton>", "", "");
+    }
+    // The files of a record are removed when the sheet no longer makes them, and other sheets' records are read for
+    // the files that they keep.
+    for (const std::string path : {"../victim.webp", outside.c_str()}) {
+        fails("", "sheet.txt", path);
+        fails("", "other.txt", path);
+    }
 }
 
 TEST_F(Pipeline, AFaultIsReportedWithItsPlace) {
