@@ -288,7 +288,8 @@ private:
     void etcGameData_Save(_saveGameDataKind kind, int value, float unused);
     void savedGameData_Save(_saveGameDataKind kind, int value, float unused);
     void writeEtcFile(engine::Dictionary changes);
-    void writeGameFile(const engine::Dictionary& changes);
+    // False when the file could not be written and holds what it held.
+    bool writeGameFile(const engine::Dictionary& changes);
     void savedGameData_Load();
     void etcGameData_Load();
     void reSavedGameData();
@@ -299,6 +300,14 @@ private:
     bool isEarned(const tOwedReward& reward) const;
     int newRewardToken();
     int& holding(_owedKind kind);
+    // What paying a reward changes in memory, so that a payment whose write failed can be taken back.
+    struct Payments {
+        std::array<int, kOwedKindCount> arrHoldings;
+        std::array<int, kOwedKindCount> arrUnseen;
+        std::vector<int> vecMarks;
+    };
+    Payments payments() const;
+    void restore(const Payments& before);
     void rePathSaveAll(bool reload);
     void reloadSaveFiles();
 

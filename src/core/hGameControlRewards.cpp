@@ -46,6 +46,18 @@ int hGameControl::oweReward(_owedKind kind, int amount, _owedCondition condition
     return token;
 }
 
+hGameControl::Payments hGameControl::payments() const {
+    return {{m_nRuby, m_nItemNum1, m_nItemNum2}, m_arrUnseenRewards, m_vecPaidRewards};
+}
+
+void hGameControl::restore(const Payments& before) {
+    m_nRuby = before.arrHoldings[eOwed_Ruby];
+    m_nItemNum1 = before.arrHoldings[eOwed_ItemNum1];
+    m_nItemNum2 = before.arrHoldings[eOwed_ItemNum2];
+    m_arrUnseenRewards = before.arrUnseen;
+    m_vecPaidRewards = before.vecMarks;
+}
+
 int& hGameControl::holding(_owedKind kind) {
     switch (kind) {
     case eOwed_ItemNum1:
@@ -65,6 +77,7 @@ void hGameControl::payReward(int token, bool onMainMenu) {
     if (owed == m_vecOwedRewards.end() || !isEarned(*owed))
         return;
     constexpr _saveGameDataKind kHoldingKeys[] = {eSaveKind_Ruby, eSaveKind_ItemNum1, eSaveKind_ItemNum2};
+    const Payments before = payments();
     int& held = holding(owed->nKind);
     held = saturatedSum(held, owed->nAmount);
     m_vecPaidRewards.push_back(token);
@@ -76,7 +89,11 @@ void hGameControl::payReward(int token, bool onMainMenu) {
         m_arrUnseenRewards[owed->nKind] = saturatedSum(m_arrUnseenRewards[owed->nKind], owed->nAmount);
         changes.merge(values.entries(eSaveKind_RewardUnseen));
     }
-    writeGameFile(changes);
+    // Unpaid on disk, the reward stays unpaid here too, and its promise stays for a later launch to pay.
+    if (!writeGameFile(changes)) {
+        restore(before);
+        return;
+    }
 
     m_vecOwedRewards.erase(owed);
     std::erase(m_vecTokensOfThisRun, token);
@@ -121,6 +138,7 @@ void hGameControl::settleOwedRewards() {
     const auto isOfThisRun = [this](const tOwedReward& owed) {
         return std::ranges::find(m_vecTokensOfThisRun, owed.nToken) != m_vecTokensOfThisRun.end();
     };
+    const Payments before = payments();
     bool found = false;
     bool paid = false;
     for (const tOwedReward& owed : m_vecOwedRewards) {
@@ -144,7 +162,11 @@ void hGameControl::settleOwedRewards() {
         engine::Dictionary changes = values.entries(eSaveKind_ItemAndRuby);
         changes.merge(values.entries(eSaveKind_RewardPaid));
         changes.merge(values.entries(eSaveKind_RewardUnseen));
-        writeGameFile(changes);
+        // The promises stay, so that a later launch pays them.
+        if (!writeGameFile(changes)) {
+            restore(before);
+            return;
+        }
     }
     if (found) {
         std::erase_if(m_vecOwedRewards, [&](const tOwedReward& owed) { return !isOfThisRun(owed); });

@@ -76,10 +76,10 @@ void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value, float) 
     writeGameFile(SaveValues(*this).entries(kind, value));
 }
 
-void hGameControl::writeGameFile(const Dictionary& changes) {
+bool hGameControl::writeGameFile(const Dictionary& changes) {
     const SaveValues values(*this);
-    save::updateDictionary(accountPath(save::kGameFile), changes, m_strWritablePath + save::kGameFile,
-                           [&values] { return values.wholeFile(SaveValues::File::Game); });
+    return save::updateDictionary(accountPath(save::kGameFile), changes, m_strWritablePath + save::kGameFile,
+                                  [&values] { return values.wholeFile(SaveValues::File::Game); });
 }
 
 void hGameControl::gameData_SaveWith(_saveGameDataKind kind, int value, _saveGameDataKind also) {

@@ -466,6 +466,31 @@ TEST(RewardConditions, AMilestoneWhoseClearCouldNotBeSavedPaysOnlyOnceItIsEarned
     EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems + 1);
 }
 
+// A claim or a launch whose payment cannot be written keeps the promise, so that a later launch pays it once.
+TEST(RewardConditions, APaymentThatCouldNotBeSavedIsPaidByALaterLaunch) {
+    support::TempFolder folder;
+    drive::Driver game({.settings = {.dataFolder = folder.path()}, .player = drive::Player{.stagesCleared = 3}});
+    game.skipIntro();
+    const int before = control().m_nRuby;
+    game.tapButton("playtime_on");
+    g_strFailingFile = save::kGameFile;
+    game.tapButton(kClaim);
+    // The launch after the claim cannot write its payment either.
+    game.restart();
+    game.skipIntro();
+    game.wait(1);
+    g_strFailingFile.clear();
+
+    game.restart();
+    EXPECT_EQ(control().m_nRuby, before + 30) << "the reward was lost";
+    game.skipIntro();
+    takeTheShownReward(game, {.rubies = 30});
+    game.restart();
+    game.skipIntro();
+    expectNoBoxComes(game);
+    EXPECT_EQ(control().m_nRuby, before + 30) << "paid again";
+}
+
 // The mark of a claim outlives its promise by one write, and the next launch clears it with a single one.
 TEST(RewardConditions, ALaunchAfterAClaimWritesOnceMoreThanAnyOther) {
     support::TempFolder folder;
