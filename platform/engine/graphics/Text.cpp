@@ -69,24 +69,18 @@ struct Library {
 #undef KORVANE_DECLARE
 };
 
-std::optional<Library> loadLibrary() {
-    static LateLibrary library(kTextLibrary);
-    Library functions;
-    bool isWhole = true;
-#define KORVANE_FIND(name) isWhole = library.find(functions.name, #name) && isWhole;
-    KORVANE_TEXT_FUNCTIONS(KORVANE_FIND)
-#undef KORVANE_FIND
-    if (!isWhole) {
-        log::error("no text can be shown: {}", library.error());
-        return std::nullopt;
-    }
-    return functions;
-}
-
 // Null when the library or a function of it is missing.
 const Library* library() {
-    static const std::optional<Library> loaded = loadLibrary();
-    return loaded ? &*loaded : nullptr;
+    return lateFunctions<Library>(
+        kTextLibrary,
+        [](LateLibrary& found, Library& functions) {
+            bool isWhole = true;
+#define KORVANE_FIND(name) isWhole = found.find(functions.name, #name) && isWhole;
+            KORVANE_TEXT_FUNCTIONS(KORVANE_FIND)
+#undef KORVANE_FIND
+            return isWhole;
+        },
+        [](const std::string& why) { log::error("no text can be shown: {}", why); });
 }
 
 // Only where library() is not null.

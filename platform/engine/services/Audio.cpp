@@ -34,26 +34,21 @@ struct Mixer {
 
 constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
-std::optional<Mixer> loadMixer() {
-    static LateLibrary library(kMixerLibrary);
-    Mixer mixer;
-    const bool isWhole =
-        library.find(mixer.openAudio, "Mix_OpenAudio") &&
-        library.find(mixer.allocateChannels, "Mix_AllocateChannels") && library.find(mixer.loadWav, "Mix_LoadWAV_RW") &&
-        library.find(mixer.freeChunk, "Mix_FreeChunk") && library.find(mixer.volumeChunk, "Mix_VolumeChunk") &&
-        library.find(mixer.playChannel, "Mix_PlayChannel") && library.find(mixer.haltChannel, "Mix_HaltChannel") &&
-        library.find(mixer.closeAudio, "Mix_CloseAudio");
-    if (!isWhole) {
-        log::info("no sound: {}", library.error());
-        return std::nullopt;
-    }
-    return mixer;
-}
-
 // Null when the library or a function of it is missing.
 const Mixer* mixer() {
-    static const std::optional<Mixer> loaded = loadMixer();
-    return loaded ? &*loaded : nullptr;
+    return lateFunctions<Mixer>(
+        kMixerLibrary,
+        [](LateLibrary& library, Mixer& functions) {
+            return library.find(functions.openAudio, "Mix_OpenAudio") &&
+                   library.find(functions.allocateChannels, "Mix_AllocateChannels") &&
+                   library.find(functions.loadWav, "Mix_LoadWAV_RW") &&
+                   library.find(functions.freeChunk, "Mix_FreeChunk") &&
+                   library.find(functions.volumeChunk, "Mix_VolumeChunk") &&
+                   library.find(functions.playChannel, "Mix_PlayChannel") &&
+                   library.find(functions.haltChannel, "Mix_HaltChannel") &&
+                   library.find(functions.closeAudio, "Mix_CloseAudio");
+        },
+        [](const std::string& why) { log::info("no sound: {}", why); });
 }
 
 bool g_bOpen = false;

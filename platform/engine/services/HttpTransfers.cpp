@@ -43,31 +43,29 @@ struct Curl {
     decltype(&curl_easy_cleanup) easyCleanup = nullptr;
 };
 
-std::optional<Curl> loadCurl() {
-    static LateLibrary library(kCurlLibrary);
-    Curl curl;
-    const bool isWhole =
-        library.find(curl.globalInit, "curl_global_init") && library.find(curl.globalCleanup, "curl_global_cleanup") &&
-        library.find(curl.multiInit, "curl_multi_init") && library.find(curl.multiSetopt, "curl_multi_setopt") &&
-        library.find(curl.multiAddHandle, "curl_multi_add_handle") &&
-        library.find(curl.multiRemoveHandle, "curl_multi_remove_handle") &&
-        library.find(curl.multiPerform, "curl_multi_perform") && library.find(curl.multiPoll, "curl_multi_poll") &&
-        library.find(curl.multiWakeup, "curl_multi_wakeup") &&
-        library.find(curl.multiInfoRead, "curl_multi_info_read") &&
-        library.find(curl.multiCleanup, "curl_multi_cleanup") && library.find(curl.easyInit, "curl_easy_init") &&
-        library.find(curl.easySetopt, "curl_easy_setopt") && library.find(curl.easyGetinfo, "curl_easy_getinfo") &&
-        library.find(curl.easyStrerror, "curl_easy_strerror") && library.find(curl.easyCleanup, "curl_easy_cleanup");
-    if (!isWhole) {
-        log::warning("no requests can be sent: {}", library.error());
-        return std::nullopt;
-    }
-    return curl;
-}
-
 // Null when the library or a function of it is missing.
 const Curl* curlIfLoaded() {
-    static const std::optional<Curl> loaded = loadCurl();
-    return loaded ? &*loaded : nullptr;
+    return lateFunctions<Curl>(
+        kCurlLibrary,
+        [](LateLibrary& library, Curl& functions) {
+            return library.find(functions.globalInit, "curl_global_init") &&
+                   library.find(functions.globalCleanup, "curl_global_cleanup") &&
+                   library.find(functions.multiInit, "curl_multi_init") &&
+                   library.find(functions.multiSetopt, "curl_multi_setopt") &&
+                   library.find(functions.multiAddHandle, "curl_multi_add_handle") &&
+                   library.find(functions.multiRemoveHandle, "curl_multi_remove_handle") &&
+                   library.find(functions.multiPerform, "curl_multi_perform") &&
+                   library.find(functions.multiPoll, "curl_multi_poll") &&
+                   library.find(functions.multiWakeup, "curl_multi_wakeup") &&
+                   library.find(functions.multiInfoRead, "curl_multi_info_read") &&
+                   library.find(functions.multiCleanup, "curl_multi_cleanup") &&
+                   library.find(functions.easyInit, "curl_easy_init") &&
+                   library.find(functions.easySetopt, "curl_easy_setopt") &&
+                   library.find(functions.easyGetinfo, "curl_easy_getinfo") &&
+                   library.find(functions.easyStrerror, "curl_easy_strerror") &&
+                   library.find(functions.easyCleanup, "curl_easy_cleanup");
+        },
+        [](const std::string& why) { log::warning("no requests can be sent: {}", why); });
 }
 
 // Only once a Transfers exists.

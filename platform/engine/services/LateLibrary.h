@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -40,5 +41,21 @@ private:
     void* m_pHandle;
     std::string m_strError;
 };
+
+// The table of a library's functions, made with the first call: `find(library, functions)` fills it and tells whether
+// every one was there. Null for good when the library or one of its functions is missing, and `sayWhy` hears the reason
+// once.
+template <class Functions, class Find, class SayWhy>
+const Functions* lateFunctions(const char* soname, Find find, SayWhy sayWhy) {
+    static const std::optional<Functions> loaded = [&]() -> std::optional<Functions> {
+        static LateLibrary library(soname);
+        Functions functions;
+        if (find(library, functions))
+            return functions;
+        sayWhy(library.error());
+        return std::nullopt;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
 
 } // namespace engine
