@@ -16,7 +16,6 @@
 #include "game/GameArt.h"
 #include "game/KorvaneGame.h"
 #include "menus/MainMenuScene.h"
-#include "popups/ResultLayer.h"
 #include "util/AgreeLayer.h"
 #include "util/AgreeManager.h"
 #include "util/CrossManager.h"
@@ -163,8 +162,6 @@ void AppDelegate::onLaunch() {
 }
 
 void AppDelegate::onEnterBackground() {
-    // Before the upload, which should hold them too.
-    ResultLayer::keepEarnedPoints();
     if (control().m_nGameKind >= eGameKind_MainMenu) {
         control().cloudSavedGame(false);
         Director::getInstance()->stopFrames();

@@ -224,6 +224,16 @@ enum _saveGameDataKind : int {
     eSaveKind_RewardOwed = 40,   // the rewards promised and not yet handed over
     eSaveKind_RewardPaid = 41,   // which of those have been handed over
     eSaveKind_RewardUnseen = 42, // what a launch handed over and the main menu has still to show, by _owedKind
+    eSaveKind_ResultEarned = 43, // what the last end screen earned outside the etc file
+};
+
+// What an end screen earned that lives in other files: kept in the etc file, in the write that saves its bonus points,
+// so that a launch can finish the saves that the screen was not given the time for. It only ever raises a record.
+struct tResultEarned {
+    int nClassicBest = 0;
+    _tabKind nTab = eTab_Stage;
+    int nStage = 0; // none
+    int nStars = 0;
 };
 
 // ---- Rewards that a screen has promised.

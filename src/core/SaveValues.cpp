@@ -70,6 +70,7 @@ constexpr SaveSlot kSlots[] = {
     {Etc, "eSaveKind_RewardOwed"},
     {Game, "eSaveKind_RewardPaid"},
     {Game, "eSaveKind_RewardUnseen"},
+    {Etc, "eSaveKind_ResultEarned"},
 };
 
 constexpr const char* kMainQuestLevelsKey = "eSaveKind_MainQuestInfo[0]";
@@ -160,6 +161,16 @@ std::vector<tOwedReward> owedOf(std::string_view text) {
     return rewards;
 }
 
+// Anything out of range stands for nothing earned.
+tResultEarned resultEarnedOf(std::string_view text) {
+    std::array<int, 4> numbers{};
+    fill(numbers, parse::closedItems(text));
+    const auto [best, tab, stage, stars] = numbers;
+    if (best < 0 || (tab != eTab_Stage && tab != eTab_Nonstop) || stage < 0 || stars < 0 || stars > 3)
+        return {};
+    return {best, _tabKind(tab), stage, stars};
+}
+
 std::vector<std::string_view> itemsBeforeGap(std::string_view text) {
     std::vector<std::string_view> items = parse::closedItems(text);
     items.erase(std::ranges::find(items, std::string_view()), items.end());
@@ -221,6 +232,10 @@ Dictionary SaveValues::entries(_saveGameDataKind kind, int value) const {
         return {entry(kind, listOf(m_game.m_vecPaidRewards))};
     case eSaveKind_RewardUnseen:
         return {entry(kind, listOf(m_game.m_arrUnseenRewards))};
+    case eSaveKind_ResultEarned: {
+        const tResultEarned& earned = m_game.m_tResultEarned;
+        return {entry(kind, listOf(std::array{earned.nClassicBest, int(earned.nTab), earned.nStage, earned.nStars}))};
+    }
     default:
         return slotOf(kind).key ? Dictionary{entry(kind, value)} : Dictionary();
     }
@@ -344,6 +359,8 @@ void SaveValues::readEtcFile(const Dictionary& values) {
         m_game.m_nClientDate = parse::toLong(textOf(values, eSaveKind_ClientDate));
     if (holds(values, eSaveKind_RewardOwed))
         m_game.m_vecOwedRewards = owedOf(textOf(values, eSaveKind_RewardOwed));
+    if (holds(values, eSaveKind_ResultEarned))
+        m_game.m_tResultEarned = resultEarnedOf(textOf(values, eSaveKind_ResultEarned));
 }
 
 void SaveValues::readOptions(const Dictionary& values) {

@@ -122,6 +122,10 @@ public:
     // Promises a reward and saves it in one write with `progress`, a value of the etc file that the caller has just
     // changed, so that neither is kept without the other. Returns the token for payReward.
     int oweReward(_owedKind kind, int amount, _saveGameDataKind progress);
+    // The same for several rewards and several values of the etc file, all in one write; the tokens are in the order
+    // of `rewards`, whose own tokens are not read. A reward with a condition is bound to progress that the caller
+    // saves afterwards.
+    std::vector<int> oweRewards(std::vector<tOwedReward> rewards, const std::vector<_saveGameDataKind>& progress);
     // For progress kept in another file: the promise is saved first, bound to `condition`, and then `saveProgress`
     // writes the progress. A promise whose condition is not on disk is never paid, so the player can earn it again.
     int oweReward(_owedKind kind, int amount, _owedCondition condition, std::int64_t conditionValue,
@@ -250,6 +254,7 @@ public:
     std::vector<tOwedReward> m_vecOwedRewards;
     std::vector<int> m_vecPaidRewards; // tokens
     std::array<int, kOwedKindCount> m_arrUnseenRewards{};
+    tResultEarned m_tResultEarned;
 
     // ---- Files and the cloud.
 
@@ -297,6 +302,8 @@ private:
     void resetGameData_Etc();
     void provideBallAndUserId();
     void settleOwedRewards();
+    // Raises the best score and the stars to what the last end screen earned, where a save of them did not happen.
+    void finishResultSaves();
     bool isEarned(const tOwedReward& reward) const;
     int newRewardToken();
     int& holding(_owedKind kind);

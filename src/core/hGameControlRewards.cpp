@@ -26,15 +26,28 @@ int hGameControl::newRewardToken() {
 }
 
 int hGameControl::oweReward(_owedKind kind, int amount, _saveGameDataKind progress) {
-    if (SaveValues::fileOf(progress) != SaveValues::File::Etc)
-        throw std::logic_error("a promise is written with progress of its own file only");
-    const int token = newRewardToken();
-    m_vecOwedRewards.push_back({token, kind, amount});
+    return oweRewards({{0, kind, amount}}, {progress}).front();
+}
+
+std::vector<int> hGameControl::oweRewards(std::vector<tOwedReward> rewards,
+                                          const std::vector<_saveGameDataKind>& progress) {
     const SaveValues values(*this);
-    engine::Dictionary changes = values.entries(progress);
-    changes.merge(values.entries(eSaveKind_RewardOwed));
+    engine::Dictionary changes;
+    for (const _saveGameDataKind kind : progress) {
+        if (SaveValues::fileOf(kind) != SaveValues::File::Etc)
+            throw std::logic_error("a promise is written with progress of its own file only");
+        changes.merge(values.entries(kind));
+    }
+    std::vector<int> tokens;
+    for (tOwedReward& reward : rewards) {
+        reward.nToken = newRewardToken();
+        tokens.push_back(reward.nToken);
+        m_vecOwedRewards.push_back(reward);
+    }
+    if (!tokens.empty())
+        changes.merge(values.entries(eSaveKind_RewardOwed));
     writeEtcFile(std::move(changes));
-    return token;
+    return tokens;
 }
 
 int hGameControl::oweReward(_owedKind kind, int amount, _owedCondition condition, std::int64_t conditionValue,

@@ -113,6 +113,7 @@ void hGameControl::gameData_Load() {
     loadStageClearInfo(eTab_Nonstop);
     savedGameData_Load();
     etcGameData_Load();
+    finishResultSaves();
     setCloudPath();
 }
 
@@ -193,6 +194,7 @@ void hGameControl::reloadSaveFiles() {
     savedGameData_Load();
     resetGameData_Etc();
     etcGameData_Load();
+    finishResultSaves();
     provideBallAndUserId();
     // The time server may have answered before these quests, of an earlier day, arrived.
     if (isClockTrusted())
@@ -233,6 +235,7 @@ void hGameControl::resetGameData_Etc() {
     m_bVipOfferFlag = false;
     m_nClientDate = 0;
     m_vecOwedRewards.clear();
+    m_tResultEarned = {};
 
     m_nBackgroundTime = engine::clock::now();
     m_pSaveDay = days::text(days::today());

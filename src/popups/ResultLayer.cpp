@@ -16,9 +16,6 @@ namespace {
 
 constexpr float kRefreshSeconds = 0.5f;
 
-// There is never more than one.
-ResultLayer* g_pOnScreen = nullptr;
-
 Sprite* addPanelOfMode(Node* layer) {
     switch (control().m_nGameKind) {
     case eGameKind_Today:
@@ -123,20 +120,8 @@ ResultLayer* ResultLayer::createWithMultiMode(int myScore, int enemyScore, bool 
     return layer;
 }
 
-void ResultLayer::onEnter() {
-    Layer::onEnter();
-    g_pOnScreen = this;
-}
-
-void ResultLayer::keepEarnedPoints() {
-    if (g_pOnScreen)
-        g_pOnScreen->addUncountedPoints(true);
-}
-
 void ResultLayer::onExit() {
-    if (g_pOnScreen == this)
-        g_pOnScreen = nullptr;
-    // However the screen goes, what it has earned is kept.
+    // However the screen goes, the boards that its points reach are kept.
     addUncountedPoints(false);
     if (m_fnContinueYes) {
         // A video that is reported after the offer has gone must find nothing to continue.

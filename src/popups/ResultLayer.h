@@ -6,6 +6,7 @@
 #include "engine/ProgressTimer.h"
 
 #include <array>
+#include <deque>
 #include <optional>
 
 // The price of a continue in rubies, by the number of continues that the game has already had.
@@ -63,11 +64,7 @@ public:
     // The rubies of the today-classic steps that lie above `best` and within `reached`.
     static int ladderReward(int best, int reached);
 
-    void onEnter() override;
     void onExit() override;
-    // Going to the background may be the last that the game hears: the end screen on show, if any, adds at once what
-    // its score or its stars have earned.
-    static void keepEarnedPoints();
     // Closes the topmost thing; a reward that is on show is claimed, never lost.
     void backKeyCallback();
     // A continue that cost no rubies takes effect a moment from now.
@@ -167,11 +164,14 @@ private:
     void showCount();
     void addBonusGauge();
     void setGetItem();
+    // Saves the bonus points that the screen is to show, with the promises of the boards that they reach and
+    // `alsoOwed`, in one write with the record of what earned them (hGameControl::m_tResultEarned). Returns the
+    // tokens of `alsoOwed`. The count-up only shows what is saved here.
+    std::vector<int> keepPoints(int points, std::vector<tOwedReward> alsoOwed);
     void addBounsPoint(int points);
     std::optional<_itemGaugeEffect> gainPoint();
     void showMark(_itemGaugeEffect mark);
     void addUncountedPoints(bool onScreen);
-    void promiseBoard(_itemGaugeEffect mark);
     void payBoard(_itemGaugeEffect mark, bool onMainMenu);
     void itemGetEffect(_itemGaugeEffect mark);
     void addBlocker();
@@ -193,8 +193,10 @@ private:
     int m_nTargetScore = -1;
     int m_nCurScore = -1;
     int m_nBestScore = -1;
-    // The bonus points that the score or the new stars have earned and the gauge has yet to take.
+    // The bonus points that the score or the new stars have earned and the gauge has yet to show.
     int m_nPointsToCome = 0;
+    // What the gauge shows; the points themselves are saved when the screen is built.
+    int m_nShownPoints = 0;
     bool m_bButtonsShown = false;
     // The layer is on its way out and answers no button. Never cleared.
     bool m_bBusy = false;
@@ -205,6 +207,8 @@ private:
     int m_nRewardToken = 0;
     // The promises of the boards that are up, by _itemGaugeEffect; the last is the topmost board's.
     std::array<std::vector<int>, 2> m_arrBoardTokens;
+    // The promises of the boards that the gauge has yet to reach, in the order that it reaches them.
+    std::deque<int> m_dequeBoardsToCome;
 
     // The panel and its children; null where the screen has none.
     engine::Sprite* m_pPanel = nullptr;

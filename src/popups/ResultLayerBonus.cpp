@@ -42,8 +42,15 @@ constexpr int kBall100ScorePerPoint = 1500;
 
 constexpr int kZGauge = 2;
 
-void saveBonusPoints() {
-    control().gameData_Save(eSaveKind_BonusPoint, control().m_nBonusPoint);
+// One more point on a gauge of `points`, which empties as it fills; the mark that the point reaches, if any.
+std::optional<_itemGaugeEffect> stepGauge(int& points) {
+    const int reached = points + 1;
+    points = reached < kFull.points ? reached : 0;
+    if (reached == kHalf.points)
+        return eItemGauge_Half;
+    if (reached >= kFull.points)
+        return eItemGauge_Full;
+    return std::nullopt;
 }
 
 // One frame of a count-up: the next value shown, and whether reaching it earns a point.
@@ -146,7 +153,7 @@ void ResultLayer::addBonusGauge() {
     const Vec2 centre = onPanel(0.5f, 0.455f);
     m_pRewardBg = ui::addSprite(m_pPanel, "game/result/result_img_rewardbg.webp", centre);
     m_pGaugeTimer = ui::addBar(m_pPanel, "game/result/result_img_reward.webp", {centre, kZGauge, kTagBonusGauge});
-    m_pGaugeTimer->setPercentage(control().m_nBonusPoint);
+    m_pGaugeTimer->setPercentage(m_nShownPoints);
     addWords("result/result_text_reward_2", 0.15f, 0.485f);
     setGetItem();
 }
@@ -158,19 +165,31 @@ void ResultLayer::setGetItem() {
     const Vec2 centre = m_pRewardBg->getPosition();
     Node* half = addRewardIcon(m_pPanel, kHalf, centre);
     addRewardIcon(m_pPanel, kFull, centre + Vec2{m_pRewardBg->getContentSize().width / 2, 0});
-    if (control().m_nBonusPoint >= kHalf.points) {
+    if (m_nShownPoints >= kHalf.points) {
         half->setColor(kWhite);
         addReachedStamp(half);
     }
 }
 
-// Adds the points one by one; after the last it saves them and wakes the buttons. A point that was added already,
-// because the screen was left or went to the background first, is not added again.
+std::vector<int> ResultLayer::keepPoints(int points, std::vector<tOwedReward> alsoOwed) {
+    m_nPointsToCome = points;
+    if (points == 0 && alsoOwed.empty())
+        return {};
+    const std::size_t boardsFrom = alsoOwed.size();
+    for (int point = 0; point < points; ++point)
+        if (const std::optional<_itemGaugeEffect> mark = stepGauge(control().m_nBonusPoint))
+            alsoOwed.push_back({0, eOwed_Ruby, kMarks[*mark].rubies});
+    std::vector<int> tokens = control().oweRewards(std::move(alsoOwed), {eSaveKind_BonusPoint, eSaveKind_ResultEarned});
+    m_dequeBoardsToCome.assign(tokens.begin() + std::ptrdiff_t(boardsFrom), tokens.end());
+    tokens.resize(boardsFrom);
+    return tokens;
+}
+
+// Shows the points one by one; after the last it wakes the buttons. A point that was shown already, because the
+// screen was left first, is not shown again.
 void ResultLayer::addBounsPoint(int points) {
-    if (points == 0) {
-        saveBonusPoints();
+    if (points == 0)
         return buttonCreateFun();
-    }
 
     if (m_nPointsToCome > 0)
         if (const std::optional<_itemGaugeEffect> mark = gainPoint())
@@ -178,16 +197,15 @@ void ResultLayer::addBounsPoint(int points) {
     runAfter(0.05f, [this, points] { addBounsPoint(points - 1); });
 }
 
-// One of the points to come. A mark that it reaches is promised at once.
+// One of the points to come, saved already. A mark that it reaches brings up the promise of its board.
 std::optional<_itemGaugeEffect> ResultLayer::gainPoint() {
     --m_nPointsToCome;
-    const int reached = static_cast<int>(m_pGaugeTimer->getPercentage() + 0.1f) + 1;
-    control().m_nBonusPoint = reached < kFull.points ? reached : 0;
-    m_pGaugeTimer->setPercentage(control().m_nBonusPoint);
-    if (reached != kHalf.points && reached < kFull.points)
-        return std::nullopt;
-    const _itemGaugeEffect mark = reached == kHalf.points ? eItemGauge_Half : eItemGauge_Full;
-    promiseBoard(mark);
+    const std::optional<_itemGaugeEffect> mark = stepGauge(m_nShownPoints);
+    m_pGaugeTimer->setPercentage(m_nShownPoints);
+    if (mark && !m_dequeBoardsToCome.empty()) {
+        m_arrBoardTokens[*mark].push_back(m_dequeBoardsToCome.front());
+        m_dequeBoardsToCome.pop_front();
+    }
     return mark;
 }
 
@@ -200,8 +218,8 @@ void ResultLayer::showMark(_itemGaugeEffect mark) {
         setRewardLayer(mark);
 }
 
-// Leaving does not wait for the count-up or the stars. Off the screen, the marks reached stay promised, and the next
-// launch pays them.
+// Leaving does not wait for the count-up or the stars. Off the screen, the boards stay promised, and the next launch
+// pays them.
 void ResultLayer::addUncountedPoints(bool onScreen) {
     if (m_nPointsToCome == 0)
         return;
@@ -213,13 +231,6 @@ void ResultLayer::addUncountedPoints(bool onScreen) {
     while (m_nPointsToCome > 0)
         if (const std::optional<_itemGaugeEffect> mark = gainPoint(); mark && onScreen)
             showMark(*mark);
-    saveBonusPoints();
-}
-
-// The boards' promises are made and kept here alone.
-void ResultLayer::promiseBoard(_itemGaugeEffect mark) {
-    // Past its mark the gauge cannot earn the board again, so the two are saved as one.
-    m_arrBoardTokens[mark].push_back(control().oweReward(eOwed_Ruby, kMarks[mark].rubies, eSaveKind_BonusPoint));
 }
 
 void ResultLayer::payBoard(_itemGaugeEffect mark, bool onMainMenu) {

@@ -83,7 +83,9 @@ void ResultLayer::addScoreLabel(int score, float shareY) {
 void ResultLayer::initWithClassicMode(int score) {
     bridge().sendFireBaseEvent(eAnalytics_ModeResult, {"classic"});
     m_nBestScore = control().m_nClassicBestScore;
-    m_nPointsToCome = classicBonusPoints(score);
+    m_nShownPoints = control().m_nBonusPoint;
+    control().m_tResultEarned = {.nClassicBest = std::max(score, m_nBestScore)};
+    keepPoints(classicBonusPoints(score), {});
     recordClassicScore(score);
 
     beginBonusScreen(true);
@@ -97,7 +99,9 @@ void ResultLayer::initWithClassicMode(int score) {
 
 void ResultLayer::initWith100BallMode(int score) {
     bridge().sendFireBaseEvent(eAnalytics_ModeResult, {"ball100"});
-    m_nPointsToCome = ball100BonusPoints(score);
+    m_nShownPoints = control().m_nBonusPoint;
+    control().m_tResultEarned = {};
+    keepPoints(ball100BonusPoints(score), {});
 
     beginBonusScreen(true);
     addWords("result/100balls", 0.5f, 0.8f);
@@ -111,6 +115,7 @@ void ResultLayer::initWith100BallMode(int score) {
 void ResultLayer::initWithStageMode(int stars, _gameResult result) {
     m_nStar = stars;
     m_nGameResult = result;
+    m_nShownPoints = control().m_nBonusPoint;
     const bool cleared = result != eGameResult_Fail;
     const int oldStars = control().getNowStageStar(stageTab());
     // The last stage stays the open one for good, so being there does not prove a first clear.
@@ -123,11 +128,10 @@ void ResultLayer::initWithStageMode(int stars, _gameResult result) {
     addStarSlots(oldStars);
 
     const bool improved = cleared && stars > oldStars;
-    control().setQuestClear(eQuestTab_Daily, eDailyQuest_StageResult, 1);
-    if (improved) {
-        m_nPointsToCome = stars - oldStars;
+    // The points first: they are what the next launch cannot make up for.
+    if (improved)
         recordStars(oldStars);
-    }
+    control().setQuestClear(eQuestTab_Daily, eDailyQuest_StageResult, 1);
     // After the quests have moved on, which decides whether their button has a dot.
     addBonusScreenButtons(createStageButton(), 0.88f, 0.96f);
     if (improved)
@@ -183,17 +187,19 @@ void ResultLayer::addStarSlots(int lit) {
     }
 }
 
+// The stars go to their own file after the points and the promises, which are saved with a record of them: should the
+// stars not reach their file, the next launch writes them. Until they are there, the box is not paid.
 void ResultLayer::recordStars(int oldStars) {
-    // A promise without its stars on disk is never paid, and the stage, still open, can earn it again.
-    const auto saveStars = [this] { control().saveStageClearInfo_Now(m_nStar, stageTab()); };
+    std::vector<tOwedReward> box;
     if (m_bMilestone) {
-        const tOwedReward box = NoticeLayer::milestoneReward(milestoneBoxOf(m_bNonstop), control().m_nStage);
-        m_nRewardToken =
-            control().oweReward(box.nKind, box.nAmount, m_bNonstop ? eOwedIf_NonstopCleared : eOwedIf_StageCleared,
-                                control().m_nStage, saveStars);
-    } else {
-        saveStars();
+        const tOwedReward reward = NoticeLayer::milestoneReward(milestoneBoxOf(m_bNonstop), control().m_nStage);
+        box.push_back({0, reward.nKind, reward.nAmount, m_bNonstop ? eOwedIf_NonstopCleared : eOwedIf_StageCleared,
+                       control().m_nStage});
     }
+    control().m_tResultEarned = {.nTab = stageTab(), .nStage = control().m_nStage, .nStars = m_nStar};
+    if (const std::vector<int> tokens = keepPoints(m_nStar - oldStars, std::move(box)); m_bMilestone)
+        m_nRewardToken = tokens.front();
+    control().saveStageClearInfo_Now(m_nStar, stageTab());
     bridge().setAchievementRecode(eAchieve_TotalStar,
                                   control().getTotalStar(eTab_Stage) + control().getTotalStar(eTab_Nonstop));
     bridge().setLeaderBoardRecode(m_bNonstop ? eLeaderBoard_NonstopStar : eLeaderBoard_StageStar,

@@ -427,22 +427,174 @@ TEST_P(KilledWhileItPays, NoKillBetweenTwoWritesLosesTheRewardOrPaysItTwice) {
     killAfterEachWrite();
 }
 
-std::string nameOf(const TestParamInfo<Screen>& screen) {
+template <class Param>
+std::string nameOf(const TestParamInfo<Param>& screen) {
     std::string name = screen.param.name;
     std::ranges::replace_if(
         name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, KilledBeforeTheClaim, ValuesIn(kScreens), nameOf);
-INSTANTIATE_TEST_SUITE_P(Screens, KilledWhileItPays, ValuesIn(kInstantRewards), nameOf);
+INSTANTIATE_TEST_SUITE_P(Screens, KilledBeforeTheClaim, ValuesIn(kScreens), nameOf<Screen>);
+INSTANTIATE_TEST_SUITE_P(Screens, KilledWhileItPays, ValuesIn(kInstantRewards), nameOf<Screen>);
 
 } // namespace
 
 namespace {
 
-// A claim pays only what is on disk: a stage record whose save failed earns no box.
-TEST(RewardConditions, AMilestoneWhoseClearCouldNotBeSavedPaysOnlyOnceItIsEarnedAgain) {
+// What an end screen earns, as the next launch finds it once its rewards are settled.
+struct Earned {
+    int bonusPoints = 0;
+    int rubies = kRubies;
+    int classicBest = 0;
+    int stageStars = 0; // of stage 4 of each tab
+    int liveStars = 0;
+    bool missionClear = false;
+    int todayBest = 0;
+
+    static Earned now() {
+        return {control().m_nBonusPoint,
+                control().m_nRuby,
+                control().m_nClassicBestScore,
+                control().getStageState(4, eTab_Stage),
+                control().getStageState(4, eTab_Nonstop),
+                control().isMissionClear(0),
+                control().m_nTodayMissionBestScore};
+    }
+    bool operator==(const Earned&) const = default;
+};
+
+void PrintTo(const Earned& earned, std::ostream* out) {
+    *out << earned.bonusPoints << " points, " << earned.rubies << " rubies, best " << earned.classicBest << ", stars "
+         << earned.stageStars << " and " << earned.liveStars << (earned.missionClear ? ", mission" : "")
+         << ", today's best " << earned.todayBest;
+}
+
+// Every screen starts from a gauge at 48, where the points to come reach the first board and its 5 rubies.
+struct EndScreen {
+    const char* name;
+    // Up to the moment before the game ends.
+    std::function<void(drive::Driver&)> play;
+    std::function<void(drive::Driver&)> end;
+    // What waiting on the screen leaves, boards untaken.
+    Earned waited;
+};
+
+void PrintTo(const EndScreen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+void endClassic(drive::Driver& game, int score) {
+    endWith(game, ResultLayer::createWithClassic_continue(score));
+    game.tapButton(ResultLayer::eButton_GiveUp);
+}
+
+// For the real-time game, which ends through its host.
+std::shared_ptr<exam_gameListener> g_pLiveHost;
+
+const EndScreen kEndScreens[] = {
+    {"classic",
+     [](drive::Driver& game) { drive::startGame(game, eGameKind_Classic); },
+     [](drive::Driver& game) { endClassic(game, 30); },
+     {.bonusPoints = 51, .rubies = kRubies + 5, .classicBest = 30}},
+    {"100 balls",
+     [](drive::Driver& game) { drive::startGame(game, eGameKind_Ball100); },
+     [](drive::Driver& game) { endWith(game, ResultLayer::createWith100BallMode(3 * 1500)); },
+     {.bonusPoints = 51, .rubies = kRubies + 5}},
+    {"turn-based stage",
+     [](drive::Driver& game) { drive::startGame(game, eGameKind_Stage, 4); },
+     [](drive::Driver& game) { endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false)); },
+     {.bonusPoints = 51, .rubies = kRubies + 5, .stageStars = 3}},
+    {"real-time stage",
+     [](drive::Driver& game) {
+         g_pLiveHost = std::make_shared<exam_gameListener>();
+         KorvaneGame::destroyInstance();
+         control().m_nGameKind = eGameKind_Nonstop;
+         game.show(LiveGame::GameScene::createScene(LiveGame::GameMode::Real, 4, g_pLiveHost));
+         game.wait(1);
+     },
+     [](drive::Driver& game) {
+         g_pLiveHost->Popup_GameResult({LiveGame::kResultCleared, 0, 4, 3, 0, 0});
+         game.step();
+     },
+     {.bonusPoints = 51, .rubies = kRubies + 5, .liveStars = 3}},
+    {"today mission",
+     [](drive::Driver& game) { drive::startGame(game, eGameKind_Today, control().m_arrTodayMission[0].nStage); },
+     [](drive::Driver& game) { endWith(game, ResultLayer::createWithtTodayMission(eGameResult_Clear)); },
+     {.bonusPoints = 48, .rubies = kRubies + 200, .missionClear = true}},
+    {"today classic",
+     [](drive::Driver& game) {
+         drive::startGame(game, eGameKind_TodayClassic);
+         KorvaneGame::getInstance()->m_nTurnCount = 100;
+     },
+     [](drive::Driver& game) { endClassic(game, 99); },
+     {.bonusPoints = 48, .rubies = kRubies + 75, .todayBest = 100}},
+};
+
+class EndScreenKills : public TestWithParam<EndScreen> {
+protected:
+    drive::Options launch() const { return {.settings = {.dataFolder = m_strData}}; }
+
+    void startOver() {
+        std::filesystem::remove_all(m_strData);
+        const drive::Player player{
+            .stagesCleared = 3, .liveStagesCleared = 3, .rubies = kRubies, .etc = {{"eSaveKind_BonusPoint", "48"}}};
+        drive::Driver({.settings = {.dataFolder = m_strData}, .player = player}).skipIntro();
+    }
+
+    support::TempFolder m_folder;
+    std::string m_strData = m_folder.path("data/");
+};
+
+// The writes are counted from the end of the game. Each is once the last before a kill, and the next launch must
+// find what waiting on the screen would have left; a new screen then adds nothing, and a further launch pays nothing.
+TEST_P(EndScreenKills, AKillAfterAnyWriteLeavesWhatWaitingLeavesAndNothingIsPaidTwice) {
+    const EndScreen& screen = GetParam();
+    static int heldKill = 0;
+    const Steps steps{[](drive::Driver&) { heldKill = std::exchange(g_nKillAtRename, 0); }, screen.play,
+                      [](drive::Driver&) {
+                          g_nRenames = 0;
+                          g_nKillAtRename = heldKill;
+                      },
+                      screen.end, [](drive::Driver& game) { game.wait(5); }};
+    startOver();
+    const int writes = playAndKill(launch(), steps);
+    ASSERT_GT(writes, 0);
+    std::printf("%s: killed after each of its %d writes\n", screen.name, writes);
+
+    // Write 0: killed after waiting.
+    for (int write = 0; write <= writes; ++write) {
+        SCOPED_TRACE(testing::Message() << "killed after write " << write << " of " << writes);
+        startOver();
+        playAndKill(launch(), steps, write);
+        drive::Driver game(launch());
+        game.skipIntro();
+        game.wait(1);
+        EXPECT_EQ(Earned::now(), screen.waited);
+        while (game.findButton(kClaim))
+            game.tapButton(kClaim);
+
+        drive::startGame(game, eGameKind_Classic);
+        endClassic(game, 0);
+        game.wait(3);
+        EXPECT_EQ(Earned::now(), screen.waited) << "a new screen paid again";
+        game.restart();
+        game.skipIntro();
+        game.wait(1);
+        EXPECT_FALSE(game.find<NoticeLayer>()) << "a box came again";
+        EXPECT_EQ(Earned::now(), screen.waited) << "a launch paid again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EndScreenKills, ValuesIn(kEndScreens), nameOf<EndScreen>);
+
+} // namespace
+
+namespace {
+
+// A claim pays only what is on disk: a stage record whose save failed earns no box until the next launch, which
+// finishes the save from what the screen kept beside its points, and then pays the box once.
+TEST(RewardConditions, AMilestoneWhoseClearCouldNotBeSavedIsPaidOnceTheNextLaunchHasSavedIt) {
     support::TempFolder folder;
     drive::Driver game({.settings = {.dataFolder = folder.path()}, .player = drive::Player{.stagesCleared = 9}});
     const auto clearAndClaim = [&game] {
@@ -458,11 +610,14 @@ TEST(RewardConditions, AMilestoneWhoseClearCouldNotBeSavedPaysOnlyOnceItIsEarned
     EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems) << "paid for a clear that is not on disk";
 
     game.restart();
-    EXPECT_EQ(control().getNowPlayStage(eTab_Stage), 10);
-    EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems);
-    clearAndClaim();
-    EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems + 1);
+    EXPECT_EQ(control().getStageState(10, eTab_Stage), 3);
+    EXPECT_EQ(control().getNowPlayStage(eTab_Stage), 11);
+    game.skipIntro();
+    takeTheShownReward(game, {.thunder = 1});
     game.restart();
+    EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems + 1);
+    game.skipIntro();
+    expectNoBoxComes(game);
     EXPECT_EQ(control().m_nItemNum1, hGameControl::kStartItems + 1);
 }
 

@@ -46,6 +46,11 @@ void endClassicAtOnce(PopupDriver& game, int bonusPoints, int score) {
     game.tapButton(ResultLayer::eButton_GiveUp);
 }
 
+// The points are saved when the screen is built; the gauge shows how far the count-up has gone.
+int shownPoints(PopupDriver& game) {
+    return static_cast<int>(game.result()->m_pGaugeTimer->getPercentage());
+}
+
 int shownRubies(PopupDriver& game) {
     auto* notice = game.find<NoticeLayer>();
     if (!notice)
@@ -69,7 +74,7 @@ TEST(LeavingEarly, TheClassicScoreStillEarnsAllItsPointsAndTheMarkTheyCross) {
         PopupDriver game;
         endClassicAtOnce(game, 48, 25);
         awaitFirstAnswer(game, ResultLayer::eButton_Close);
-        ASSERT_LT(control().m_nBonusPoint, 50) << "the count-up had already ended";
+        ASSERT_LT(shownPoints(game), 50) << "the count-up had already ended";
         leave.way(game);
         killAndRelaunch(game);
         EXPECT_EQ(control().m_nBonusPoint, 50);
@@ -158,7 +163,7 @@ TEST(LeavingEarly, TheStarsStillEarnAllTheirPoints) {
         control().m_nBonusPoint = 48;
         c.clear(game);
         awaitFirstAnswer(game, ResultLayer::eButton_NextStage);
-        ASSERT_EQ(control().m_nBonusPoint, 49) << "not the first star";
+        ASSERT_EQ(shownPoints(game), 49) << "not the first star";
         tapNow(game, ResultLayer::eButton_NextStage);
         EXPECT_TRUE(game.waitUntil(c.isNextStageOn));
         EXPECT_FALSE(game.result());

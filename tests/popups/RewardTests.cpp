@@ -40,6 +40,31 @@ TEST(BonusGauge, ClassicEarnsAPointForEveryTenUpToALimit) {
     }
 }
 
+// The points are kept as the screen is built; the gauge still counts up to them a point at a time, and the board
+// comes up as it passes its mark.
+TEST(BonusGauge, TheGaugeCountsUpToThePointsKeptWithTheScreen) {
+    PopupDriver game;
+    control().m_nBonusPoint = 48;
+    game.start(eGameKind_Classic);
+    game.endWith(ResultLayer::createWithClassic_continue(30));
+    game.tapButton(ResultLayer::eButton_GiveUp);
+    EXPECT_EQ(control().m_nBonusPoint, 51);
+
+    std::vector<int> shown;
+    int shownWithTheBoard = -1;
+    for (int frame = 0; frame < 180; ++frame) {
+        const int points = static_cast<int>(game.result()->m_pGaugeTimer->getPercentage());
+        if (shown.empty() || shown.back() != points)
+            shown.push_back(points);
+        if (shownWithTheBoard < 0 && game.findButton(ResultLayer::eButton_TakeHalf))
+            shownWithTheBoard = points;
+        game.step();
+    }
+    EXPECT_THAT(shown, testing::ElementsAre(48, 49, 50, 51));
+    EXPECT_EQ(shownWithTheBoard, 50);
+    EXPECT_EQ(control().m_nBonusPoint, 51);
+}
+
 TEST(BonusGauge, EachBoardPaysOnceByTapOrBackKey) {
     PopupDriver game;
     control().m_nBonusPoint = 48;
