@@ -5,6 +5,7 @@
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Clock.h"
+#include "engine/Director.h"
 #include "menus/GameExitLayer.h"
 #include "menus/GoogleSidebarLayer.h"
 #include "menus/MenuParts.h"
@@ -53,7 +54,6 @@ bool MainMenuScene::init() {
     ui::counterScale(ui::addSprite(this, ui::kBackgroundImage, ui::windowCentre()));
     MainMenu_UISet();
     initRubyPannel();
-    showNextReward();
 
     enableKeys();
     schedule(&MainMenuScene::JniMegCheckFun, kMatchPollSeconds);
@@ -67,6 +67,11 @@ void MainMenuScene::init_Delay() {
     initTableView();
     initTabView();
     setChangeDate();
+}
+
+void MainMenuScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    showNextReward();
 }
 
 void MainMenuScene::onExit() {
@@ -166,14 +171,32 @@ void MainMenuScene::setNoRewardLayer_delay() {
 }
 
 // What a launch handed over because the screen that promised it was gone before its claim: a box a kind, one after
-// the other. The launch may hand it over after this menu is built, once its cloud sync is over.
+// the other. The launch may hand it over after this menu is built, once its cloud sync is over. A box waits while
+// anything else is open, since under it, it could be neither seen whole nor taken.
 void MainMenuScene::showNextReward() {
-    if (getChildByTag(eTag_MenuNotice))
+    if (!isBare())
         return;
     const std::array<int, kOwedKindCount>& unseen = control().unseenRewards();
     const auto next = std::ranges::find_if(unseen, [](int amount) { return amount > 0; });
     if (next != unseen.end())
         addChild(NoticeLayer::createWithPaidReward(_owedKind(next - unseen.begin()), *next), kNoticeZ, eTag_MenuNotice);
+}
+
+bool MainMenuScene::isBare() const {
+    const Director* director = Director::getInstance();
+    if (m_bBusy || m_pCancelBtn || control().m_bInputLock || control().isLoadingLayer() ||
+        control().isCompulsionUpdateLayer() || director->isChangingScene())
+        return false;
+    // Overlays go on the scene, above the menu.
+    if (getParent() != director->getRunningScene() || getParent()->getChildrenCount() != 1)
+        return false;
+    // The popups and the dimmers stand above the menu's own parts.
+    if (std::ranges::any_of(getChildren(), [](const Node* child) { return child->getLocalZOrder() >= kNoticeZ; }))
+        return false;
+    if (m_pGoogleSidebar->isVisiongoogleSideBar() || m_pOptionSidebar->isVisionOptionSideBar())
+        return false;
+    const auto* reward = getChildByTag<timeRewardLayer>(eTag_MenuTimeReward);
+    return !reward || !reward->isPopupOpen();
 }
 
 void MainMenuScene::onKeyReleased(Key key) {

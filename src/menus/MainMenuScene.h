@@ -17,6 +17,7 @@ public:
     static engine::Scene* scene(_tabKind tab);
 
     bool init() override;
+    void onEnterTransitionDidFinish() override;
     void onExit() override;
     void onKeyReleased(engine::Key key) override;
 
@@ -74,6 +75,8 @@ private:
     bool closeTopPopup();
     void setNoRewardLayer_delay();
     void showNextReward();
+    // Nothing is open over the menu: no popup, dimmer, search, sidebar, overlay or change of scene.
+    bool isBare() const;
     void refreshCash();
     void checkTime();
 

@@ -94,8 +94,12 @@ void timeRewardLayer::MenuCallback(Node* sender) {
     press(sender->getUserData());
 }
 
+bool timeRewardLayer::isPopupOpen() const {
+    return getChildByTag(kPopupTag) != nullptr;
+}
+
 bool timeRewardLayer::destroyPopupLayer() {
-    if (!getChildByTag(kPopupTag))
+    if (!isPopupOpen())
         return false;
     press(eButton_Claim);
     return true;

@@ -17,6 +17,7 @@ public:
 
     // For the back key: claims the gift when its popup is open, which is the only way to close that. True if it was.
     bool destroyPopupLayer();
+    bool isPopupOpen() const;
 
 private:
     enum PannelKind { ePannel_Main, ePannel_Result };

@@ -2,12 +2,15 @@
 
 #include "menus/ReviewLayer.h"
 #include "menus/helpLayer.h"
+#include "popups/NoticeLayer.h"
 
 #include <set>
 
 using namespace testing;
 
 namespace {
+
+constexpr const char* kClaim = "playtime_rewards_bt";
 
 TEST(MenuPopups, EachIsModalAndLeavesByItsButtonAndByTheBackKey) {
     const std::pair<const char*, const char*> popups[] = {
@@ -27,6 +30,47 @@ TEST(MenuPopups, EachIsModalAndLeavesByItsButtonAndByTheBackKey) {
         }
     }
     EXPECT_THAT(game.missing(), IsEmpty());
+}
+
+// A launch has handed over rubies and an item while no screen could show them: two boxes, one after the other. The
+// second waits while anything else is open over the menu, however soon after the first that was opened.
+TEST(RewardBoxes, EachWaitsUntilNothingElseIsOpen) {
+    using Way = std::function<void(MenuDriver&)>;
+    const auto tapping = [](const char* button) { return [button](MenuDriver& game) { game.tapButton(button); }; };
+    const Way back = [](MenuDriver& game) { game.back(); };
+    const std::tuple<const char*, Way, Way> others[] = {
+        {"versus", tapping("mode_multi"),
+         [](MenuDriver& game) {
+             game.wait(20);
+             game.tapButton("bt_cancel");
+         }},
+        {"exit dialog", back, back},
+        {"shop", tapping("mode_shop"), tapping("btn_x")},
+        {"quests", tapping("main_bt_quest"), back},
+        {"options", tapping("btn_option"), tapping("btn_option")},
+        {"sign-in", tapping("btn_control"), back},
+        {"play-time reward", tapping("playtime_on"), tapping(kClaim)},
+    };
+    for (const auto& [name, open, close] : others) {
+        SCOPED_TRACE(name);
+        drive::Options options = MenuDriver::playerAt(3);
+        options.player->saved["eSaveKind_RewardUnseen"] = "5,1,0,";
+        MenuDriver game(options);
+        ASSERT_TRUE(game.find<NoticeLayer>());
+        EXPECT_TRUE(game.hasText("X 5"));
+        game.tapButton(kClaim);
+        open(game);
+        game.wait(1.5f);
+        EXPECT_FALSE(game.find<NoticeLayer>()) << "a box under another popup";
+
+        close(game);
+        game.wait(1);
+        ASSERT_TRUE(game.find<NoticeLayer>()) << "the second box never came";
+        EXPECT_TRUE(game.hasText("X 1"));
+        game.tapButton(kClaim);
+        EXPECT_FALSE(game.find<NoticeLayer>());
+        EXPECT_TRUE(game.findButton("mode_classic"));
+    }
 }
 
 TEST(ExitDialog, BackKeyAsksBeforeLeaving) {
