@@ -8,7 +8,10 @@
 #include "util/MoreScene.h"
 #include "util/Natives.h"
 
+#include "engine/Background.h"
+
 #include <webp/encode.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,6 +38,40 @@ std::string noisyPicture(int width, int height) {
     std::mt19937 noise(7);
     std::ranges::generate(pixels, [&] { return static_cast<std::uint8_t>(noise()); });
     return engine::image::encodePng({width, height, std::move(pixels)}).value();
+}
+
+// Unpacked, each compressed text chunk takes this much.
+constexpr std::size_t kTextBytes = 7'900'000;
+
+std::string bigEndian(std::uint32_t value) {
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += static_cast<char>(value >> shift & 0xFF);
+    return bytes;
+}
+
+std::string pngChunk(std::string_view type, const std::string& data) {
+    const std::string typed = std::string(type) + data;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size());
+    return bigEndian(data.size()) + typed + bigEndian(crc);
+}
+
+// A grey picture with text chunks before its pixels: compressed ones, or plain ones as long on disk.
+std::string pngWithTexts(int side, int chunks, bool compressed) {
+    const std::string plain(kTextBytes, 'k');
+    uLongf length = compressBound(plain.size());
+    std::string packed(length, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(plain.data()),
+              plain.size(), Z_BEST_COMPRESSION);
+    packed.resize(length);
+    const std::string chunk = compressed ? pngChunk("zTXt", std::string("Comment\0\0", 9) + packed)
+                                         : pngChunk("tEXt", std::string("Comment\0", 8) + std::string(length, 'k'));
+    std::string file = drive::greyPicture(side, side);
+    constexpr std::size_t kAfterHeader = 8 + 25;
+    std::string texts;
+    for (int i = 0; i < chunks; ++i)
+        texts += chunk;
+    return file.insert(kAfterHeader, texts);
 }
 
 class MoreGames : public HostedGame {
@@ -143,6 +180,41 @@ TEST_F(MoreGames, NoFrameWaitsForAPicture) {
         ASSERT_TRUE(introLeadsToPage());
         EXPECT_LT(game->longestFrame(), alone + kLongerAtMost) << catalogue.icons << " of " << catalogue.side;
     }
+}
+
+// Text changes no pixel, and compressed it unpacks into megabytes: neither a frame nor a quit waits for it.
+TEST_F(MoreGames, TextInAPictureIsNeverUnpacked) {
+    constexpr double kLongerAtMost = 0.05;
+    const double alone = launchWithoutHost([](drive::Driver& plain) { return plain.longestFrame(); });
+    for (const bool compressed : {false, true}) {
+        serveIcons(compressed ? "ztext" : "text", 1, pngWithTexts(150, 100, compressed));
+        launch();
+        ASSERT_TRUE(introLeadsToPage()) << compressed;
+        EXPECT_LT(game->longestFrame(), alone + kLongerAtMost) << compressed;
+    }
+}
+
+TEST_F(MoreGames, AQuitEndsTheCheckOfThePicturesSoon) {
+    const auto quitTakes = [&](const std::string& picture) {
+        // On disk already, so that the check starts with the category.
+        for (int i = 0; i < 12; ++i)
+            options.files[fmt::format("icon{}.webp", i)] = picture;
+        options.waitForHttp = false;
+        launch();
+        for (int frame = 0; frame < 2000 && !engine::background::isBusy(); ++frame) {
+            game->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(engine::background::isBusy());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = std::chrono::steady_clock::now();
+        game.reset();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    constexpr double kMostSeconds = 0.5;
+    EXPECT_LT(quitTakes(pngWithTexts(150, 25, true)), kMostSeconds) << "text";
+    EXPECT_LT(quitTakes(drive::greyPicture(engine::image::kMaxSide, engine::image::kMaxSide)), kMostSeconds)
+        << "in the middle of a large picture";
 }
 
 // Each host sends nearly 8 MB for each of its icons, and then holds the connection.
