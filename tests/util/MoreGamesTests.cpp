@@ -9,6 +9,7 @@
 #include "util/Natives.h"
 
 #include "engine/Background.h"
+#include "engine/Clock.h"
 
 #include <webp/encode.h>
 #include <zlib.h>
@@ -217,24 +218,72 @@ TEST_F(MoreGames, AQuitEndsTheCheckOfThePicturesSoon) {
         << "in the middle of a large picture";
 }
 
+// Icon hosts of their own, whose certificates the game trusts besides the content host's.
+class IconHosts {
+public:
+    IconHosts(int count, drive::Options& options, const support::HttpsServer& content) {
+        std::ofstream certificates(m_trust.path("hosts.pem"));
+        certificates << support::readFile(content.certificateFile());
+        for (int i = 0; i < count; ++i) {
+            m_hosts.push_back(std::make_unique<support::HttpsServer>());
+            certificates << support::readFile(m_hosts.back()->certificateFile());
+        }
+        options.settings.certificateFile = m_trust.path("hosts.pem");
+    }
+
+    support::HttpsServer& operator[](std::size_t i) { return *m_hosts[i]; }
+
+    std::size_t asked() const {
+        return std::ranges::count_if(m_hosts, [](const auto& host) { return !host->requests().empty(); });
+    }
+
+private:
+    support::TempFolder m_trust;
+    std::vector<std::unique_ptr<support::HttpsServer>> m_hosts;
+};
+
+// Fifty icon hosts that never answer: each is asked at once, and the game's own requests go out as if they were not.
+TEST_F(MoreGames, StalledHostsDelayNeitherEachOtherNorTheTime) {
+    constexpr int kHosts = 50;
+    IconHosts hosts(kHosts, options, server);
+    icons.clear();
+    for (int i = 0; i < kHosts; ++i) {
+        hosts[i].serve("/stalled.webp", {.stalls = true});
+        icons.push_back(hosts[i].url("/stalled"));
+    }
+    publish();
+    server.serve("/ts", {std::to_string(engine::clock::now())});
+    options.settings.timeHost = server.url("");
+    options.waitForHttp = false;
+    launch();
+    const auto stepUntil = [&](auto done) {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             !done() && std::chrono::steady_clock::now() < end;) {
+            game->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    stepUntil([&] { return hosts.asked() == kHosts; });
+    EXPECT_EQ(hosts.asked(), kHosts);
+
+    const auto timesAskedNow = timesAsked("/ts");
+    const auto start = std::chrono::steady_clock::now();
+    control().checkTimeServer();
+    while (timesAsked("/ts") == timesAskedNow && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    game.reset();
+}
+
 // Each host sends nearly 8 MB for each of its icons, and then holds the connection.
 TEST_F(MoreGames, HostsThatHoldTheirRepliesCostBoundedMemory) {
     constexpr int kHosts = 10;
     constexpr int kIcons = 120;
     constexpr std::size_t kMostHeld = std::size_t{64} << 20;
-    std::vector<std::unique_ptr<support::HttpsServer>> hosts;
-    support::TempFolder trust;
-    std::ofstream certificates(trust.path("hosts.pem"));
-    certificates << support::readFile(server.certificateFile());
-    for (int i = 0; i < kHosts; ++i) {
-        hosts.push_back(std::make_unique<support::HttpsServer>());
-        certificates << support::readFile(hosts.back()->certificateFile());
-    }
-    certificates.close();
-    options.settings.certificateFile = trust.path("hosts.pem");
+    IconHosts hosts(kHosts, options, server);
     icons.clear();
     for (int i = 0; i < kIcons; ++i) {
-        support::HttpsServer& host = *hosts[i % kHosts];
+        support::HttpsServer& host = hosts[i % kHosts];
         host.serve(fmt::format("/held{}.webp", i),
                    {.body = drive::greyPicture(80, 80), .filler = (8 << 20) - 4096, .holdsOpen = true});
         icons.push_back(host.url(fmt::format("/held{}", i)));
@@ -255,10 +304,7 @@ TEST_F(MoreGames, HostsThatHoldTheirRepliesCostBoundedMemory) {
     launch();
     const std::size_t hosted = runForAWhile(*game, std::chrono::seconds(2));
     EXPECT_LT(hosted, alone + kMostHeld) << "alone " << (alone >> 20) << " MB";
-    std::size_t asked = 0;
-    for (const auto& host : hosts)
-        asked += host->requests().size();
-    EXPECT_GT(asked, 0u);
+    EXPECT_GT(hosts.asked(), 0u);
     game.reset();
 }
 
