@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/ImageFile.h"
+#include "util/MoreScene.h"
 
 #include <algorithm>
 #include <random>
@@ -23,7 +24,7 @@ struct MoreManager::Verdict {
     // The first file that is no picture, if any; it is to be deleted so that the next load fetches it again. A file
     // past the budget is kept: it is a good picture, and fetching it again would change nothing.
     std::optional<std::size_t> damaged;
-    Size iconBox;
+    FramePlace framePlace;
     std::vector<Picture> prepared;
 };
 
@@ -32,7 +33,7 @@ namespace {
 // Of the pictures of a load together, which are all decoded at the readiness check: room for the longest list of icons
 // of 1024 x 1024 and the decorations. A few kilobytes can unpack into a huge picture, so without a limit the host could
 // keep the game busy for minutes.
-constexpr double kMostPixels = 300e6;
+constexpr std::int64_t kMostPixels = 300'000'000;
 // Of the decoded pictures that the manager keeps for the page, so that opening it decodes nothing. Those past it are
 // decoded again when the page opens.
 constexpr std::size_t kMostPreparedBytes = 48 << 20;
@@ -69,51 +70,51 @@ std::size_t markOnDisk(Images& images, const std::string& address, const std::st
     return marked;
 }
 
+enum class Outcome { Passed, Damaged, Refused };
+
 class Checker {
 public:
     explicit Checker(MoreManager::Verdict& verdict) : m_verdict(verdict) {}
 
-    // Stops at the first file that fails. Decorations are indexed first, then icons.
-    bool passes(const std::vector<std::string>& paths, std::optional<Size> box, std::size_t firstIndex) {
+    // Stops at the first file that fails. Decorations are indexed first, then icons. A box, where there is one, is the
+    // most that a picture is decoded to.
+    bool passes(const std::vector<std::string>& paths, const std::vector<std::optional<Size>>& boxes,
+                std::size_t firstIndex) {
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            if (!passes(paths[i], box)) {
-                if (m_bDamaged)
-                    m_verdict.damaged = firstIndex + i;
+            const Outcome outcome = check(paths[i], boxes[i]);
+            if (outcome == Outcome::Damaged)
+                m_verdict.damaged = firstIndex + i;
+            if (outcome != Outcome::Passed)
                 return false;
-            }
         }
         return true;
     }
 
 private:
-    bool passes(const std::string& path, std::optional<Size> box) {
-        m_bDamaged = false;
+    Outcome check(const std::string& path, std::optional<Size> box) {
         if (background::isStopping())
-            return false;
+            return Outcome::Refused;
         std::string file = files::read(path).value_or("");
         const std::optional<Size> size = image::measure(file);
-        m_bDamaged = !size;
         if (!size)
-            return false;
-        m_nPixelsLeft -= size->width * size->height;
+            return Outcome::Damaged;
+        m_nPixelsLeft -= static_cast<std::int64_t>(size->width) * static_cast<std::int64_t>(size->height);
         if (m_nPixelsLeft < 0)
-            return false;
+            return Outcome::Refused;
         std::optional<Image> image = box ? image::decode(file, *box) : image::decode(file);
-        m_bDamaged = !image;
         if (!image)
-            return false;
+            return background::isStopping() ? Outcome::Refused : Outcome::Damaged;
         const std::size_t bytes = image->pixels.size() + file.size();
         if (bytes <= m_nPreparedLeft) {
             m_nPreparedLeft -= bytes;
             m_verdict.prepared.push_back({path, box, std::move(file), std::move(*image)});
         }
-        return true;
+        return Outcome::Passed;
     }
 
     MoreManager::Verdict& m_verdict;
-    double m_nPixelsLeft = kMostPixels;
+    std::int64_t m_nPixelsLeft = kMostPixels;
     std::size_t m_nPreparedLeft = kMostPreparedBytes;
-    bool m_bDamaged = false;
 };
 
 template <class Images>
@@ -158,9 +159,13 @@ void MoreManager::connect_cdn(VANT_OS os, VANT_IMGTYPE imageType, VANT_SCREEN sc
                                forThisLoad([this](const std::string& text) { setMoreJson_main(text); }));
 }
 
+bool MoreManager::isCurrent(const WeakRef<MoreManager>& self, int load) {
+    return self && self->m_nLoad == load;
+}
+
 util::TextCallback MoreManager::forThisLoad(util::TextCallback callback) {
     return [self = WeakRef(this), load = m_nLoad, callback = std::move(callback)](const std::string& text) {
-        if (self && self->m_nLoad == load)
+        if (isCurrent(self, load))
             callback(text);
     };
 }
@@ -217,7 +222,7 @@ void MoreManager::obtainImage(const std::string& address) {
         return;
     }
     m_images.download(address, *file, [self = WeakRef(this), load = m_nLoad, address](const std::string& written) {
-        if (self && self->m_nLoad == load)
+        if (isCurrent(self, load))
             self->imageArrived(address, written);
     });
 }
@@ -241,17 +246,23 @@ void MoreManager::package_install_check() {
     m_images.endList();
     const std::vector<std::string> decorations = pathsOf(g_etcInfo);
     const std::vector<std::string> icons = pathsOf(m_vecIconInfo);
+    const Size cell = MoreScene::cellOnScreen();
     background::run<Verdict>(
-        [decorations, icons] {
+        [decorations, icons, cell] {
             Verdict verdict;
-            verdict.iconBox = image::measure(files::read(decorations[kFrameIndex]).value_or("")).value_or(Size{});
+            const Size frame = image::measure(files::read(decorations[kFrameIndex]).value_or("")).value_or(Size{});
+            verdict.framePlace = {frame, image::fitted(frame, cell)};
+            std::vector<std::optional<Size>> decorationBoxes(decorations.size());
+            decorationBoxes[kFrameIndex] = verdict.framePlace.decoded;
             Checker checker(verdict);
-            verdict.ready = checker.passes(decorations, std::nullopt, 0) &&
-                            checker.passes(icons, verdict.iconBox, decorations.size());
+            verdict.ready =
+                checker.passes(decorations, decorationBoxes, 0) &&
+                checker.passes(icons, std::vector<std::optional<Size>>(icons.size(), verdict.framePlace.decoded),
+                               decorations.size());
             return verdict;
         },
         [self = WeakRef(this), load = m_nLoad](Verdict verdict) {
-            if (self && self->m_nLoad == load)
+            if (isCurrent(self, load))
                 self->takeVerdict(std::move(verdict));
         });
 }
@@ -264,7 +275,7 @@ void MoreManager::takeVerdict(Verdict verdict) {
         files::remove(path);
         Texture::evict(std::exchange(path, {}));
     }
-    m_iconBox = verdict.iconBox;
+    m_framePlace = verdict.framePlace;
     m_bViewReady = verdict.ready;
     for (_IconInfo& icon : m_vecIconInfo)
         icon.nState = contains(m_vecInstallPackage, icon.strPackage);
@@ -274,8 +285,8 @@ void MoreManager::takeVerdict(Verdict verdict) {
                 Texture::adopt(picture.path, picture.box, std::move(picture.file), std::move(picture.image)));
 }
 
-Size MoreManager::iconBox() {
-    return m_Instance ? m_Instance->m_iconBox : Size{};
+MoreManager::FramePlace MoreManager::framePlace() {
+    return m_Instance ? m_Instance->m_framePlace : FramePlace{};
 }
 
 void MoreManager::setPackagename(const std::string& package) {

@@ -63,9 +63,15 @@ public:
     // Twelve apps in random order. Leaves both outputs alone unless the page is ready.
     void getIconlist(PageIcons& icons, _MoreEtcImgInfo& decorations) const;
     VANT_SCREEN getScreen() const { return m_nScreen; }
-    // The page draws an icon no larger than the frame behind it, and so it is decoded no larger. The frame's size,
-    // while the page is ready.
-    static engine::Size iconBox();
+    // The frame behind each icon: its own size, and the size at which it is decoded, no larger than its cell of the
+    // page on the screen. The page draws an icon no larger than that, so it is decoded no larger either.
+    struct FramePlace {
+        engine::Size own;
+        engine::Size decoded;
+    };
+    // While the page is ready.
+    static FramePlace framePlace();
+    static engine::Size iconBox() { return framePlace().decoded; }
 
     static void parse(std::vector<std::string>& pieces, const std::string& text, char delimiter);
     static bool is_exist_file(const std::string& path);
@@ -74,6 +80,8 @@ public:
     struct Verdict;
 
 private:
+    // Whether a reply of that load is still wanted.
+    static bool isCurrent(const engine::WeakRef<MoreManager>& self, int load);
     util::TextCallback forThisLoad(util::TextCallback callback);
     void setEtcProc(std::size_t index);
     void obtainImage(const std::string& address);
@@ -102,8 +110,7 @@ private:
     // The readiness check changes what the icons' states mean, so nothing of this load may follow it.
     bool m_bLoadEnded = false;
     util::ImageFolder m_images{util::ImageList::MoreGames};
-    // The size of the frame, which the icons are decoded to fit.
-    engine::Size m_iconBox;
+    FramePlace m_framePlace;
     // The page's pictures, decoded while it became ready, and kept cached for it.
     std::vector<engine::RefPtr<engine::Texture>> m_vecPrepared;
 };

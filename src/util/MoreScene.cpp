@@ -65,6 +65,15 @@ const MoreScene::Layout& MoreScene::layout() {
     return MoreManager::getInstance()->getScreen() == VANT_SCREEN_ROW ? kWide : kTall;
 }
 
+Size MoreScene::cell() {
+    return {layout().columnStep * winSize().width, layout().rowStep * winSize().height};
+}
+
+Size MoreScene::cellOnScreen() {
+    const Vec2 scale = control().m_vScale;
+    return {cell().width * scale.x, cell().height * scale.y};
+}
+
 MoreScene::MoreScene() {
     bridge().JniMessage(eJni_AdMidHide);
     bridge().JniMessage(eJni_AdBannerHide);
@@ -107,16 +116,20 @@ bool MoreScene::addBackground() {
 
 bool MoreScene::addIcon(int index) {
     const _IconInfo& icon = m_arrIconInfo[index];
-    Sprite* frame = downloadedImage(m_decorations.strIconBackImg);
-    Sprite* image =
-        icon.strImgPath.empty() ? nullptr : spriteOf(Texture::load(icon.strImgPath, MoreManager::iconBox()));
-    if (!frame || !image)
+    const MoreManager::FramePlace place = MoreManager::framePlace();
+    const std::string& framePath = m_decorations.strIconBackImg;
+    Sprite* frame = framePath.empty() ? nullptr : spriteOf(Texture::load(framePath, place.decoded));
+    Sprite* image = icon.strImgPath.empty() ? nullptr : spriteOf(Texture::load(icon.strImgPath, place.decoded));
+    if (!frame || !image || place.own.width <= 0 || place.own.height <= 0)
         return false;
 
     const Layout& grid = layout();
     const auto column = index % grid.columns;
     const auto row = index / grid.columns;
-    frame->setScale(m_fArtScale);
+    // Drawn as the background's art, but never past its cell, whatever size the host gives it.
+    const float drawn =
+        std::min({m_fArtScale, cell().width / place.own.width, cell().height / place.own.height}) * place.own.width;
+    frame->setScale(drawn / frame->getContentSize().width);
     ui::add(this, ui::anchored(frame, kAnchorBottomLeft),
             ui::inWindow(grid.left + column * grid.columnStep, grid.gridBottom + row * grid.rowStep));
 
@@ -127,8 +140,13 @@ bool MoreScene::addIcon(int index) {
 
 bool MoreScene::addInstallMarks(MenuItem* item, bool installed) const {
     const char* tagName = installed ? "moregame/ad_install_1_1" : "moregame/ad_install_0_1";
-    if (Sprite* tag = m_bBuiltInArt ? builtInImage(tagName) : nullptr)
+    if (Sprite* tag = m_bBuiltInArt ? builtInImage(tagName) : nullptr) {
+        // The words are longer in some languages than an icon is wide, and would reach past its frame.
+        const float width = tag->getContentSize().width;
+        if (width > item->getContentSize().width)
+            tag->setScale(item->getContentSize().width / width);
         item->addChild(ui::anchored(tag, kAnchorBottomLeft));
+    }
     if (!installed)
         return true;
 

@@ -11,12 +11,16 @@ public:
     // Null when one of the page's images cannot be loaded.
     static engine::Scene* scene();
 
+    // The place of one icon with its frame, in pixels of the screen.
+    static engine::Size cellOnScreen();
+
     bool init() override;
     void onKeyReleased(engine::Key key) override;
 
 private:
     struct Layout;
     static const Layout& layout();
+    static engine::Size cell();
 
     // Each is false when an image is missing.
     bool addBackground();

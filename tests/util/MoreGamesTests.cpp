@@ -10,12 +10,15 @@
 
 #include "engine/Background.h"
 #include "engine/Clock.h"
+#include "engine/Http.h"
+#include "util/Downloads.h"
 
 #include <webp/encode.h>
 #include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -183,6 +186,39 @@ TEST_F(MoreGames, NoFrameWaitsForAPicture) {
     }
 }
 
+// However large the host makes the frame and its icons, each is decoded and drawn within its cell of the page, and
+// opening the page costs what an honest one costs.
+TEST_F(MoreGames, TheHostDoesNotDecideHowLargeThePageIs) {
+    constexpr double kLongerAtMost = 0.05;
+    const auto openPage = [&](int frame, int icon) {
+        server.serve("/frame.webp", {drive::greyPicture(frame, frame)});
+        serveIcons(fmt::format("side{}x", icon), 12, drive::greyPicture(icon, icon));
+        const support::PeakMemory memory;
+        launch();
+        EXPECT_TRUE(introLeadsToPage()) << frame;
+        if (std::getenv("KORVANE_REPORT_PAGES"))
+            std::fprintf(stderr, "frame %d, icons %d: longest frame %.3f s, memory grew %zu MB\n", frame, icon,
+                         game->longestFrame(), memory.growth() >> 20);
+        return game->longestFrame();
+    };
+    const double honest = openPage(200, 150);
+    for (const int side : {1024, 2048}) {
+        EXPECT_LT(openPage(side, side), honest + kLongerAtMost) << side;
+        const engine::Size cell = MoreScene::cellOnScreen();
+        for (const engine::Size size : sizesShown({"/side", "/frame"})) {
+            EXPECT_LE(size.width, cell.width) << side;
+            EXPECT_LE(size.height, cell.height) << side;
+        }
+        for (engine::Node* node : game->nodes()) {
+            const auto* sprite = dynamic_cast<engine::Sprite*>(node);
+            if (sprite && sprite->getTexture() && sprite->getTexture()->getPath().ends_with("/frame.webp")) {
+                EXPECT_LE(sprite->getBoundingBox().size().width * control().m_vScale.x, cell.width + 1) << side;
+            }
+        }
+        game.reset();
+    }
+}
+
 // Text changes no pixel, and compressed it unpacks into megabytes: neither a frame nor a quit waits for it.
 TEST_F(MoreGames, TextInAPictureIsNeverUnpacked) {
     constexpr double kLongerAtMost = 0.05;
@@ -337,6 +373,27 @@ TEST_F(MoreGames, MostLanguagesUseTheBuiltInWords) {
         EXPECT_EQ(timesShown(fmt::format("/7/moregame/{}.webp", name)), 1) << name;
 }
 
+TEST_F(MoreGames, TheInstallTagsFitTheirIcons) {
+    server.serve("/frame.webp", {drive::greyPicture(200, 200)});
+    serveIcons("wide", 12, drive::greyPicture(150, 150));
+    for (const int language : {eLanguage_Japanese, eLanguage_Spanish}) {
+        options.settings.language = language;
+        launch();
+        ASSERT_TRUE(introLeadsToPage()) << language;
+        int tags = 0;
+        for (engine::Node* node : game->nodes()) {
+            const auto* sprite = dynamic_cast<engine::Sprite*>(node);
+            if (sprite && sprite->getTexture() &&
+                sprite->getTexture()->getPath().find("/ad_install_") != std::string::npos) {
+                const engine::Rect box = sprite->getBoundingBox();
+                EXPECT_LE(box.x + box.width, sprite->getParent()->getContentSize().width + 0.5f) << language;
+                ++tags;
+            }
+        }
+        EXPECT_EQ(tags, 12) << language;
+    }
+}
+
 TEST_F(MoreGames, TheRateRulesOnlyTheFirstCheck) {
     publish(0);
     launch();
@@ -424,6 +481,36 @@ TEST_F(MoreGames, ANewCatalogueRemovesOnlyTheImagesOfTheOldOne) {
     EXPECT_THAT(names, Not(Contains(StartsWith("icon"))));
     EXPECT_THAT(names, IsSupersetOf({"other0.webp", "other11.webp", "frame.webp", "cross0.webp", "settings.plist"}));
     EXPECT_THAT(support::readFile(game->dataPath("savedGameData.txt")), HasSubstr("eSaveKind_"));
+}
+
+// The write of a picture lands after a newer list has cleared the folder and its note: it is not left behind unnoted.
+TEST_F(MoreGames, AWriteForAReplacedListLeavesNoFileBehind) {
+    server.serve("/late.webp", {drive::greyPicture(80, 80)});
+    options.settings.contentHost = "";
+    options.waitForHttp = false;
+    launch();
+    const std::string file = util::imageFileFor(server.url("/late.webp"), ".webp").value();
+    for (const bool stillWanted : {false, true}) {
+        util::ImageFolder folder(util::ImageList::CrossPromotion);
+        ASSERT_TRUE(folder.startList({file}));
+        // The write waits behind this until the list is replaced.
+        std::promise<void> release;
+        engine::background::run([released = release.get_future().share()] { released.wait(); }, [] {});
+        folder.download(server.url("/late.webp"), file);
+        for (int frame = 0; frame < 3000 && (timesAsked("/late.webp") == 0 || engine::http::isBusy()); ++frame) {
+            game->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        game->step(2);
+        ASSERT_TRUE(folder.startList(stillWanted ? std::vector{file} : std::vector<std::string>{}));
+        release.set_value();
+        for (int frame = 0; frame < 3000 && engine::background::isBusy(); ++frame) {
+            game->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        game->step(2);
+        EXPECT_EQ(engine::files::exists(file), stillWanted);
+    }
 }
 
 TEST_F(MoreGames, ALoadPast128MegabytesLeavesNothingBehind) {
