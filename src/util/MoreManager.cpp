@@ -24,7 +24,7 @@ struct MoreManager::Verdict {
     // The first file that is no picture, if any; it is to be deleted so that the next load fetches it again. A file
     // past the budget is kept: it is a good picture, and fetching it again would change nothing.
     std::optional<std::size_t> damaged;
-    FramePlace framePlace;
+    Places places;
     std::vector<Picture> prepared;
 };
 
@@ -116,6 +116,10 @@ private:
     std::int64_t m_nPixelsLeft = kMostPixels;
     std::size_t m_nPreparedLeft = kMostPreparedBytes;
 };
+
+Size iconBoxOf(const MoreManager::Verdict& verdict) {
+    return verdict.places[MoreManager::kFrame].decoded;
+}
 
 template <class Images>
 std::vector<std::string> pathsOf(const Images& images) {
@@ -246,19 +250,25 @@ void MoreManager::package_install_check() {
     m_images.endList();
     const std::vector<std::string> decorations = pathsOf(g_etcInfo);
     const std::vector<std::string> icons = pathsOf(m_vecIconInfo);
-    const Size cell = MoreScene::cellOnScreen();
+    const std::array<Size, util::kDecorationCount> screen = MoreScene::placesOnScreen();
     background::run<Verdict>(
-        [decorations, icons, cell] {
+        [decorations, icons, screen] {
             Verdict verdict;
-            const Size frame = image::measure(files::read(decorations[kFrameIndex]).value_or("")).value_or(Size{});
-            verdict.framePlace = {frame, image::fitted(frame, cell)};
-            std::vector<std::optional<Size>> decorationBoxes(decorations.size());
-            decorationBoxes[kFrameIndex] = verdict.framePlace.decoded;
+            for (std::size_t i = 0; i < decorations.size(); ++i) {
+                const Size own = image::measure(files::read(decorations[i]).value_or("")).value_or(Size{});
+                verdict.places[i].own = own;
+                verdict.places[i].decoded = image::fitted(own, screen[i]);
+            }
+            // The badge goes on an icon, and the icon in the frame.
+            Place& badge = verdict.places[kGotit];
+            badge.decoded = image::fitted(badge.own, verdict.places[kFrame].decoded);
+            std::vector<std::optional<Size>> decorationBoxes;
+            for (const Place& place : verdict.places)
+                decorationBoxes.emplace_back(place.decoded);
             Checker checker(verdict);
-            verdict.ready =
-                checker.passes(decorations, decorationBoxes, 0) &&
-                checker.passes(icons, std::vector<std::optional<Size>>(icons.size(), verdict.framePlace.decoded),
-                               decorations.size());
+            verdict.ready = checker.passes(decorations, decorationBoxes, 0) &&
+                            checker.passes(icons, std::vector<std::optional<Size>>(icons.size(), iconBoxOf(verdict)),
+                                           decorations.size());
             return verdict;
         },
         [self = WeakRef(this), load = m_nLoad](Verdict verdict) {
@@ -275,7 +285,7 @@ void MoreManager::takeVerdict(Verdict verdict) {
         files::remove(path);
         Texture::evict(std::exchange(path, {}));
     }
-    m_framePlace = verdict.framePlace;
+    m_places = verdict.places;
     m_bViewReady = verdict.ready;
     for (_IconInfo& icon : m_vecIconInfo)
         icon.nState = contains(m_vecInstallPackage, icon.strPackage);
@@ -285,8 +295,8 @@ void MoreManager::takeVerdict(Verdict verdict) {
                 Texture::adopt(picture.path, picture.box, std::move(picture.file), std::move(picture.image)));
 }
 
-MoreManager::FramePlace MoreManager::framePlace() {
-    return m_Instance ? m_Instance->m_framePlace : FramePlace{};
+MoreManager::Place MoreManager::placeOf(Decoration decoration) {
+    return m_Instance ? m_Instance->m_places[decoration] : Place{};
 }
 
 void MoreManager::setPackagename(const std::string& package) {

@@ -63,15 +63,18 @@ public:
     // Twelve apps in random order. Leaves both outputs alone unless the page is ready.
     void getIconlist(PageIcons& icons, _MoreEtcImgInfo& decorations) const;
     VANT_SCREEN getScreen() const { return m_nScreen; }
-    // The frame behind each icon: its own size, and the size at which it is decoded, no larger than its cell of the
-    // page on the screen. The page draws an icon no larger than that, so it is decoded no larger either.
-    struct FramePlace {
+    // The decorations, in the order of _MoreEtcImgInfo.
+    enum Decoration : std::size_t { kBackground, kGotit, kFrame, kMore, kStart, kClose };
+    // A decoration's own size, and the size at which it is decoded: no larger than its place on the screen, so that
+    // the host cannot make the page cost more than an honest one. Icons are decoded no larger than the frame.
+    struct Place {
         engine::Size own;
         engine::Size decoded;
     };
+    using Places = std::array<Place, util::kDecorationCount>;
     // While the page is ready.
-    static FramePlace framePlace();
-    static engine::Size iconBox() { return framePlace().decoded; }
+    static Place placeOf(Decoration decoration);
+    static engine::Size iconBox() { return placeOf(kFrame).decoded; }
 
     static void parse(std::vector<std::string>& pieces, const std::string& text, char delimiter);
     static bool is_exist_file(const std::string& path);
@@ -90,8 +93,6 @@ private:
     void takeVerdict(Verdict verdict);
 
     static inline engine::RefPtr<MoreManager> m_Instance;
-    // Of the decorations.
-    static constexpr std::size_t kFrameIndex = 2;
 
     VANT_OS m_nOs = VANT_OS_AOS;
     VANT_SCREEN m_nScreen = VANT_SCREEN_COL;
@@ -110,7 +111,7 @@ private:
     // The readiness check changes what the icons' states mean, so nothing of this load may follow it.
     bool m_bLoadEnded = false;
     util::ImageFolder m_images{util::ImageList::MoreGames};
-    FramePlace m_framePlace;
+    Places m_places;
     // The page's pictures, decoded while it became ready, and kept cached for it.
     std::vector<engine::RefPtr<engine::Texture>> m_vecPrepared;
 };

@@ -192,10 +192,16 @@ TEST_F(MoreGames, TheHostDoesNotDecideHowLargeThePageIs) {
     constexpr double kLongerAtMost = 0.05;
     const auto openPage = [&](int frame, int icon) {
         server.serve("/frame.webp", {drive::greyPicture(frame, frame)});
+        if (frame > 200) {
+            for (const char* name : {"back", "gotit", "more", "start", "close"})
+                server.serve(fmt::format("/{}.webp", name), {drive::greyPicture(frame, frame)});
+        }
         serveIcons(fmt::format("side{}x", icon), 12, drive::greyPicture(icon, icon));
         const support::PeakMemory memory;
         launch();
         EXPECT_TRUE(introLeadsToPage()) << frame;
+        if (const char* shots = std::getenv("KORVANE_PAGE_SHOTS"))
+            game->shot(fmt::format("{}/page{}.png", shots, frame));
         if (std::getenv("KORVANE_REPORT_PAGES"))
             std::fprintf(stderr, "frame %d, icons %d: longest frame %.3f s, memory grew %zu MB\n", frame, icon,
                          game->longestFrame(), memory.growth() >> 20);
@@ -209,6 +215,14 @@ TEST_F(MoreGames, TheHostDoesNotDecideHowLargeThePageIs) {
             EXPECT_LE(size.width, cell.width) << side;
             EXPECT_LE(size.height, cell.height) << side;
         }
+        const engine::Size screen = MoreScene::placesOnScreen()[MoreManager::kBackground];
+        for (const engine::Size size : sizesShown({"/back"})) {
+            EXPECT_LE(size.width, screen.width) << side;
+            EXPECT_LE(size.height, screen.height) << side;
+        }
+        // The buttons share the band under the grid, and the badge sits on an icon.
+        for (const engine::Size size : sizesShown({"/gotit", "/more", "/start", "/close"}))
+            EXPECT_LE(size.width, screen.width / 2) << side;
         for (engine::Node* node : game->nodes()) {
             const auto* sprite = dynamic_cast<engine::Sprite*>(node);
             if (sprite && sprite->getTexture() && sprite->getTexture()->getPath().ends_with("/frame.webp")) {
