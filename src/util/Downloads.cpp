@@ -6,11 +6,13 @@
 #include "engine/Files.h"
 #include "engine/Http.h"
 #include "engine/ImageFile.h"
+#include "engine/Log.h"
 #include "engine/Texture.h"
 #include "util/Ascii.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 using namespace engine;
 
@@ -53,6 +55,21 @@ std::optional<std::string> notedImageFile(const std::string& name) {
     return std::nullopt;
 }
 
+// A file that is already gone counts as removed.
+void removeImage(const std::string& file) {
+    if (!files::remove(file) && errno != ENOENT)
+        log::warning("could not remove the downloaded image {}", file);
+    Texture::evict(file);
+}
+
+// Whether some list's note names this file, so that the list which wants it will find it, or remove it later.
+bool isNoted(const std::string& file) {
+    for (std::size_t list = 0; list < kNotes.size(); ++list)
+        if (contains(namesIn(files::read(noteFile(ImageList(list))).value_or("")), nameOf(file)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void fetchDocument(const std::string& address, TextCallback done) {
@@ -84,10 +101,8 @@ struct ImageFolder::List {
 
     void abandon() {
         ended = abandoned = true;
-        for (const std::string& file : std::exchange(written, {})) {
-            files::remove(file);
-            Texture::evict(file);
-        }
+        for (const std::string& file : std::exchange(written, {}))
+            removeImage(file);
     }
 };
 
@@ -115,7 +130,7 @@ bool ImageFolder::startList(const std::vector<std::string>& wantedFiles) {
         if (contains(wanted, name))
             written.push_back(name);
         else if (!contains(otherLists, name))
-            files::remove(*file);
+            removeImage(*file);
     }
     for (const std::string& name : wanted)
         if (!contains(written, name) && !files::exists(files::writablePath() + name))
@@ -126,8 +141,10 @@ bool ImageFolder::startList(const std::vector<std::string>& wantedFiles) {
         list += name + '\n';
     // Like the images, the note is not worth a wait for the disk: after a crash some file may stay on it unnoted.
     const bool kept = list == noted || files::writeUnsynced(note, list);
-    if (!kept)
+    if (!kept) {
+        log::warning("could not note the downloaded images in {}", note);
         m_pList->ended = true;
+    }
     return kept;
 }
 
@@ -151,12 +168,18 @@ void ImageFolder::download(const std::string& address, const std::string& file, 
         background::run<bool>(
             [file, body = std::move(response.body), hold = response.hold] { return files::writeUnsynced(file, body); },
             [list, file, done](bool isWritten) {
-                const std::shared_ptr<List> owner = list.lock();
-                if (!isWritten || !owner)
+                if (!isWritten) {
+                    log::warning("could not write the downloaded image {}", file);
                     return;
+                }
                 Texture::evict(file);
-                if (owner->abandoned) {
-                    files::remove(file);
+                const std::shared_ptr<List> owner = list.lock();
+                // A list that came since may have unnoted the file before it was written; then nothing would ever
+                // remove it.
+                if (!owner || owner->abandoned) {
+                    if (!owner && isNoted(file))
+                        return;
+                    removeImage(file);
                     return;
                 }
                 owner->written.push_back(file);

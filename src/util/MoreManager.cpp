@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/ImageFile.h"
+#include "util/MoreScene.h"
 
 #include <algorithm>
 #include <random>
@@ -23,7 +24,7 @@ struct MoreManager::Verdict {
     // The first file that is no picture, if any; it is to be deleted so that the next load fetches it again. A file
     // past the budget is kept: it is a good picture, and fetching it again would change nothing.
     std::optional<std::size_t> damaged;
-    Size iconBox;
+    Places places;
     std::vector<Picture> prepared;
 };
 
@@ -32,7 +33,7 @@ namespace {
 // Of the pictures of a load together, which are all decoded at the readiness check: room for the longest list of icons
 // of 1024 x 1024 and the decorations. A few kilobytes can unpack into a huge picture, so without a limit the host could
 // keep the game busy for minutes.
-constexpr double kMostPixels = 300e6;
+constexpr std::int64_t kMostPixels = 300'000'000;
 // Of the decoded pictures that the manager keeps for the page, so that opening it decodes nothing. Those past it are
 // decoded again when the page opens.
 constexpr std::size_t kMostPreparedBytes = 48 << 20;
@@ -69,52 +70,56 @@ std::size_t markOnDisk(Images& images, const std::string& address, const std::st
     return marked;
 }
 
+enum class Outcome { Passed, Damaged, Refused };
+
 class Checker {
 public:
     explicit Checker(MoreManager::Verdict& verdict) : m_verdict(verdict) {}
 
-    // Stops at the first file that fails. Decorations are indexed first, then icons.
-    bool passes(const std::vector<std::string>& paths, std::optional<Size> box, std::size_t firstIndex) {
+    // Stops at the first file that fails. Decorations are indexed first, then icons. A box, where there is one, is the
+    // most that a picture is decoded to.
+    bool passes(const std::vector<std::string>& paths, const std::vector<std::optional<Size>>& boxes,
+                std::size_t firstIndex) {
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            if (!passes(paths[i], box)) {
-                if (m_bDamaged)
-                    m_verdict.damaged = firstIndex + i;
+            const Outcome outcome = check(paths[i], boxes[i]);
+            if (outcome == Outcome::Damaged)
+                m_verdict.damaged = firstIndex + i;
+            if (outcome != Outcome::Passed)
                 return false;
-            }
         }
         return true;
     }
 
 private:
-    bool passes(const std::string& path, std::optional<Size> box) {
-        m_bDamaged = false;
+    Outcome check(const std::string& path, std::optional<Size> box) {
         if (background::isStopping())
-            return false;
+            return Outcome::Refused;
         std::string file = files::read(path).value_or("");
         const std::optional<Size> size = image::measure(file);
-        m_bDamaged = !size;
         if (!size)
-            return false;
-        m_nPixelsLeft -= size->width * size->height;
+            return Outcome::Damaged;
+        m_nPixelsLeft -= static_cast<std::int64_t>(size->width) * static_cast<std::int64_t>(size->height);
         if (m_nPixelsLeft < 0)
-            return false;
+            return Outcome::Refused;
         std::optional<Image> image = box ? image::decode(file, *box) : image::decode(file);
-        m_bDamaged = !image;
         if (!image)
-            return false;
+            return background::isStopping() ? Outcome::Refused : Outcome::Damaged;
         const std::size_t bytes = image->pixels.size() + file.size();
         if (bytes <= m_nPreparedLeft) {
             m_nPreparedLeft -= bytes;
             m_verdict.prepared.push_back({path, box, std::move(file), std::move(*image)});
         }
-        return true;
+        return Outcome::Passed;
     }
 
     MoreManager::Verdict& m_verdict;
-    double m_nPixelsLeft = kMostPixels;
+    std::int64_t m_nPixelsLeft = kMostPixels;
     std::size_t m_nPreparedLeft = kMostPreparedBytes;
-    bool m_bDamaged = false;
 };
+
+Size iconBoxOf(const MoreManager::Verdict& verdict) {
+    return verdict.places[MoreManager::kFrame].decoded;
+}
 
 template <class Images>
 std::vector<std::string> pathsOf(const Images& images) {
@@ -158,9 +163,13 @@ void MoreManager::connect_cdn(VANT_OS os, VANT_IMGTYPE imageType, VANT_SCREEN sc
                                forThisLoad([this](const std::string& text) { setMoreJson_main(text); }));
 }
 
+bool MoreManager::isCurrent(const WeakRef<MoreManager>& self, int load) {
+    return self && self->m_nLoad == load;
+}
+
 util::TextCallback MoreManager::forThisLoad(util::TextCallback callback) {
     return [self = WeakRef(this), load = m_nLoad, callback = std::move(callback)](const std::string& text) {
-        if (self && self->m_nLoad == load)
+        if (isCurrent(self, load))
             callback(text);
     };
 }
@@ -217,7 +226,7 @@ void MoreManager::obtainImage(const std::string& address) {
         return;
     }
     m_images.download(address, *file, [self = WeakRef(this), load = m_nLoad, address](const std::string& written) {
-        if (self && self->m_nLoad == load)
+        if (isCurrent(self, load))
             self->imageArrived(address, written);
     });
 }
@@ -241,17 +250,29 @@ void MoreManager::package_install_check() {
     m_images.endList();
     const std::vector<std::string> decorations = pathsOf(g_etcInfo);
     const std::vector<std::string> icons = pathsOf(m_vecIconInfo);
+    const std::array<Size, util::kDecorationCount> screen = MoreScene::placesOnScreen();
     background::run<Verdict>(
-        [decorations, icons] {
+        [decorations, icons, screen] {
             Verdict verdict;
-            verdict.iconBox = image::measure(files::read(decorations[kFrameIndex]).value_or("")).value_or(Size{});
+            for (std::size_t i = 0; i < decorations.size(); ++i) {
+                const Size own = image::measure(files::read(decorations[i]).value_or("")).value_or(Size{});
+                verdict.places[i].own = own;
+                verdict.places[i].decoded = image::fitted(own, screen[i]);
+            }
+            // The badge goes on an icon, and the icon in the frame.
+            Place& badge = verdict.places[kGotit];
+            badge.decoded = image::fitted(badge.own, verdict.places[kFrame].decoded);
+            std::vector<std::optional<Size>> decorationBoxes;
+            for (const Place& place : verdict.places)
+                decorationBoxes.emplace_back(place.decoded);
             Checker checker(verdict);
-            verdict.ready = checker.passes(decorations, std::nullopt, 0) &&
-                            checker.passes(icons, verdict.iconBox, decorations.size());
+            verdict.ready = checker.passes(decorations, decorationBoxes, 0) &&
+                            checker.passes(icons, std::vector<std::optional<Size>>(icons.size(), iconBoxOf(verdict)),
+                                           decorations.size());
             return verdict;
         },
         [self = WeakRef(this), load = m_nLoad](Verdict verdict) {
-            if (self && self->m_nLoad == load)
+            if (isCurrent(self, load))
                 self->takeVerdict(std::move(verdict));
         });
 }
@@ -264,7 +285,7 @@ void MoreManager::takeVerdict(Verdict verdict) {
         files::remove(path);
         Texture::evict(std::exchange(path, {}));
     }
-    m_iconBox = verdict.iconBox;
+    m_places = verdict.places;
     m_bViewReady = verdict.ready;
     for (_IconInfo& icon : m_vecIconInfo)
         icon.nState = contains(m_vecInstallPackage, icon.strPackage);
@@ -274,8 +295,8 @@ void MoreManager::takeVerdict(Verdict verdict) {
                 Texture::adopt(picture.path, picture.box, std::move(picture.file), std::move(picture.image)));
 }
 
-Size MoreManager::iconBox() {
-    return m_Instance ? m_Instance->m_iconBox : Size{};
+MoreManager::Place MoreManager::placeOf(Decoration decoration) {
+    return m_Instance ? m_Instance->m_places[decoration] : Place{};
 }
 
 void MoreManager::setPackagename(const std::string& package) {

@@ -63,9 +63,18 @@ public:
     // Twelve apps in random order. Leaves both outputs alone unless the page is ready.
     void getIconlist(PageIcons& icons, _MoreEtcImgInfo& decorations) const;
     VANT_SCREEN getScreen() const { return m_nScreen; }
-    // The page draws an icon no larger than the frame behind it, and so it is decoded no larger. The frame's size,
-    // while the page is ready.
-    static engine::Size iconBox();
+    // The decorations, in the order of _MoreEtcImgInfo.
+    enum Decoration : std::size_t { kBackground, kGotit, kFrame, kMore, kStart, kClose };
+    // A decoration's own size, and the size at which it is decoded: no larger than its place on the screen, so that
+    // the host cannot make the page cost more than an honest one. Icons are decoded no larger than the frame.
+    struct Place {
+        engine::Size own;
+        engine::Size decoded;
+    };
+    using Places = std::array<Place, util::kDecorationCount>;
+    // While the page is ready.
+    static Place placeOf(Decoration decoration);
+    static engine::Size iconBox() { return placeOf(kFrame).decoded; }
 
     static void parse(std::vector<std::string>& pieces, const std::string& text, char delimiter);
     static bool is_exist_file(const std::string& path);
@@ -74,6 +83,8 @@ public:
     struct Verdict;
 
 private:
+    // Whether a reply of that load is still wanted.
+    static bool isCurrent(const engine::WeakRef<MoreManager>& self, int load);
     util::TextCallback forThisLoad(util::TextCallback callback);
     void setEtcProc(std::size_t index);
     void obtainImage(const std::string& address);
@@ -82,8 +93,6 @@ private:
     void takeVerdict(Verdict verdict);
 
     static inline engine::RefPtr<MoreManager> m_Instance;
-    // Of the decorations.
-    static constexpr std::size_t kFrameIndex = 2;
 
     VANT_OS m_nOs = VANT_OS_AOS;
     VANT_SCREEN m_nScreen = VANT_SCREEN_COL;
@@ -102,8 +111,7 @@ private:
     // The readiness check changes what the icons' states mean, so nothing of this load may follow it.
     bool m_bLoadEnded = false;
     util::ImageFolder m_images{util::ImageList::MoreGames};
-    // The size of the frame, which the icons are decoded to fit.
-    engine::Size m_iconBox;
+    Places m_places;
     // The page's pictures, decoded while it became ready, and kept cached for it.
     std::vector<engine::RefPtr<engine::Texture>> m_vecPrepared;
 };

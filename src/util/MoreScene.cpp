@@ -4,6 +4,7 @@
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Director.h"
+#include "engine/ImageFile.h"
 #include "menus/MainMenuScene.h"
 #include "ui/Ui.h"
 
@@ -33,8 +34,16 @@ Sprite* spriteOf(Texture* texture) {
     return texture ? Sprite::createWithTexture(texture) : nullptr;
 }
 
-Sprite* downloadedImage(const std::string& path) {
-    return spriteOf(path.empty() ? nullptr : Texture::load(path));
+// Decoded as the manager has prepared it.
+Sprite* downloadedImage(const std::string& path, Size decoded) {
+    return spriteOf(path.empty() || decoded.width <= 0 ? nullptr : Texture::load(path, decoded));
+}
+
+// The scale that draws a picture of this own size at `scale` of it, or smaller where it would pass its place; all in
+// the units of its parent.
+float scaleWithin(const Sprite* sprite, Size own, float scale, Size place) {
+    const Size drawn = image::fitted({own.width * scale, own.height * scale}, place);
+    return drawn.width / sprite->getContentSize().width;
 }
 
 Sprite* builtInImage(const char* name) {
@@ -65,6 +74,31 @@ const MoreScene::Layout& MoreScene::layout() {
     return MoreManager::getInstance()->getScreen() == VANT_SCREEN_ROW ? kWide : kTall;
 }
 
+Size MoreScene::cell() {
+    return {layout().columnStep * winSize().width, layout().rowStep * winSize().height};
+}
+
+// The buttons share the band under the grid, each at most half of it.
+Size MoreScene::buttonPlace() {
+    return {winSize().width / 2, layout().gridBottom * winSize().height};
+}
+
+std::array<Size, util::kDecorationCount> MoreScene::placesOnScreen() {
+    const Vec2 scale = control().m_vScale;
+    const auto onScreen = [scale](Size size) { return Size{size.width * scale.x, size.height * scale.y}; };
+    std::array<Size, util::kDecorationCount> places;
+    places.fill(onScreen(buttonPlace()));
+    places[MoreManager::kBackground] = onScreen(winSize());
+    // Within the icon, which the manager knows only once it has measured the frame.
+    places[MoreManager::kGotit] = onScreen(winSize());
+    places[MoreManager::kFrame] = onScreen(cell());
+    return places;
+}
+
+Size MoreScene::cellOnScreen() {
+    return placesOnScreen()[MoreManager::kFrame];
+}
+
 MoreScene::MoreScene() {
     bridge().JniMessage(eJni_AdMidHide);
     bridge().JniMessage(eJni_AdBannerHide);
@@ -88,76 +122,96 @@ bool MoreScene::init() {
     return addButtons();
 }
 
-Sprite* MoreScene::wordedImage(const char* builtIn, const std::string& downloaded) const {
-    return m_bBuiltInArt ? builtInImage(builtIn) : downloadedImage(downloaded);
+MoreScene::Art MoreScene::decoration(MoreManager::Decoration which, const std::string& path) {
+    const MoreManager::Place place = MoreManager::placeOf(which);
+    return {downloadedImage(path, place.decoded), place.own};
+}
+
+MoreScene::Art MoreScene::wordedImage(const char* builtIn, MoreManager::Decoration which,
+                                      const std::string& downloaded) const {
+    if (!m_bBuiltInArt)
+        return decoration(which, downloaded);
+    Sprite* image = builtInImage(builtIn);
+    return {image, image ? image->getContentSize() : Size{}};
 }
 
 bool MoreScene::addBackground() {
-    Sprite* background = ui::add(this, downloadedImage(m_decorations.strBgImg), ui::windowCentre());
-    if (!background)
+    const Art background = decoration(MoreManager::kBackground, m_decorations.strBgImg);
+    if (!background.sprite || background.own.width <= 0 || background.own.height <= 0)
         return false;
-    ui::counterScale(background);
-    const Size size = background->getContentSize();
-    m_fArtScale = std::min(winSize().width / size.width, winSize().height / size.height);
+    // One texel a pixel of the screen, and decoded no larger than the screen.
+    ui::add(this, background.sprite, ui::windowCentre());
+    ui::counterScale(background.sprite);
+    m_fArtScale = std::min(winSize().width / background.own.width, winSize().height / background.own.height);
 
+    const Size size = background.sprite->getContentSize();
     if (Sprite* title = m_bBuiltInArt ? builtInImage("moregame/title_1") : nullptr)
-        ui::add(background, ui::anchored(title, {0, 1}), {0, size.height});
+        ui::add(background.sprite, ui::anchored(title, {0, 1}), {0, size.height});
     return true;
 }
 
 bool MoreScene::addIcon(int index) {
     const _IconInfo& icon = m_arrIconInfo[index];
-    Sprite* frame = downloadedImage(m_decorations.strIconBackImg);
+    const Art frame = decoration(MoreManager::kFrame, m_decorations.strIconBackImg);
     Sprite* image =
         icon.strImgPath.empty() ? nullptr : spriteOf(Texture::load(icon.strImgPath, MoreManager::iconBox()));
-    if (!frame || !image)
+    if (!frame.sprite || !image)
         return false;
 
     const Layout& grid = layout();
     const auto column = index % grid.columns;
     const auto row = index / grid.columns;
-    frame->setScale(m_fArtScale);
-    ui::add(this, ui::anchored(frame, kAnchorBottomLeft),
+    // Drawn as the background's art, but never past its cell, whatever size the host gives it.
+    frame.sprite->setScale(scaleWithin(frame.sprite, frame.own, m_fArtScale, cell()));
+    ui::add(this, ui::anchored(frame.sprite, kAnchorBottomLeft),
             ui::inWindow(grid.left + column * grid.columnStep, grid.gridBottom + row * grid.rowStep));
 
     MenuItem* item = tintedButton(image, index, ui::handler(this, &MoreScene::menuItemsCallback));
-    ui::addItem(frame, ui::anchored(item, {0.5f, 1}), ui::at(frame, 0.5f, 1));
+    ui::addItem(frame.sprite, ui::anchored(item, {0.5f, 1}), ui::at(frame.sprite, 0.5f, 1));
     return addInstallMarks(item, icon.nState == 1);
 }
 
 bool MoreScene::addInstallMarks(MenuItem* item, bool installed) const {
     const char* tagName = installed ? "moregame/ad_install_1_1" : "moregame/ad_install_0_1";
-    if (Sprite* tag = m_bBuiltInArt ? builtInImage(tagName) : nullptr)
+    if (Sprite* tag = m_bBuiltInArt ? builtInImage(tagName) : nullptr) {
+        // The words are longer in some languages than an icon is wide, and would reach past its frame.
+        const float width = tag->getContentSize().width;
+        if (width > item->getContentSize().width)
+            tag->setScale(item->getContentSize().width / width);
         item->addChild(ui::anchored(tag, kAnchorBottomLeft));
+    }
     if (!installed)
         return true;
 
     item->getNormalImage()->setOpacity(kInstalledOpacity);
-    Sprite* badge = wordedImage("moregame/gotit_1", m_decorations.strGotitImg);
-    if (badge)
-        ui::add(item, ui::anchored(badge, kAnchorBottom), ui::at(item, 0.5f, 0));
-    return badge != nullptr;
-}
-
-bool MoreScene::addButtons() {
-    Sprite* close = downloadedImage(m_decorations.strXImg);
-    Sprite* more = wordedImage("moregame/more_1", m_decorations.strMoreImg);
-    Sprite* start = wordedImage("moregame/start_1", m_decorations.strStartImg);
-    if (!close || !more || !start)
+    const Art badge = wordedImage("moregame/gotit_1", MoreManager::kGotit, m_decorations.strGotitImg);
+    if (!badge.sprite)
         return false;
-
-    const Vec2 margin = ui::inWindow(layout().left, layout().buttonBottom);
-    const Vec2 halfStart = ui::centreOf(start) * m_fArtScale;
-    const Vec2 startCentre{winSize().width - margin.x - halfStart.x, margin.y + halfStart.y};
-    addButton(close, &MoreScene::menuStartCallback, {1, 1}, ui::inWindow(1, 1));
-    addButton(more, &MoreScene::menuMoreCallback, kAnchorBottomLeft, margin);
-    pulse(addButton(start, &MoreScene::menuStartCallback, kAnchorCentre, startCentre), m_fArtScale);
+    badge.sprite->setScale(scaleWithin(badge.sprite, badge.own, 1, MoreManager::iconBox()));
+    ui::add(item, ui::anchored(badge.sprite, kAnchorBottom), ui::at(item, 0.5f, 0));
     return true;
 }
 
-MenuItem* MoreScene::addButton(Sprite* image, void (MoreScene::*callback)(MenuItem*), Vec2 anchor, Vec2 position) {
-    MenuItem* item = tintedButton(image, 0, ui::handler(this, callback));
-    item->setScale(m_fArtScale);
+bool MoreScene::addButtons() {
+    const Art close = decoration(MoreManager::kClose, m_decorations.strXImg);
+    const Art more = wordedImage("moregame/more_1", MoreManager::kMore, m_decorations.strMoreImg);
+    const Art start = wordedImage("moregame/start_1", MoreManager::kStart, m_decorations.strStartImg);
+    if (!close.sprite || !more.sprite || !start.sprite)
+        return false;
+
+    const Vec2 margin = ui::inWindow(layout().left, layout().buttonBottom);
+    const float startScale = scaleWithin(start.sprite, start.own, m_fArtScale, buttonPlace());
+    const Vec2 halfStart = ui::centreOf(start.sprite) * startScale;
+    const Vec2 startCentre{winSize().width - margin.x - halfStart.x, margin.y + halfStart.y};
+    addButton(close, &MoreScene::menuStartCallback, {1, 1}, ui::inWindow(1, 1));
+    addButton(more, &MoreScene::menuMoreCallback, kAnchorBottomLeft, margin);
+    pulse(addButton(start, &MoreScene::menuStartCallback, kAnchorCentre, startCentre), startScale);
+    return true;
+}
+
+MenuItem* MoreScene::addButton(const Art& image, void (MoreScene::*callback)(MenuItem*), Vec2 anchor, Vec2 position) {
+    MenuItem* item = tintedButton(image.sprite, 0, ui::handler(this, callback));
+    item->setScale(scaleWithin(image.sprite, image.own, m_fArtScale, buttonPlace()));
     return ui::addItem(this, ui::anchored(item, anchor), position);
 }
 

@@ -11,12 +11,26 @@ public:
     // Null when one of the page's images cannot be loaded.
     static engine::Scene* scene();
 
+    // Where each decoration goes, in pixels of the screen: no picture is decoded or drawn larger.
+    static std::array<engine::Size, util::kDecorationCount> placesOnScreen();
+    // The place of one icon with its frame.
+    static engine::Size cellOnScreen();
+
     bool init() override;
     void onKeyReleased(engine::Key key) override;
 
 private:
     struct Layout;
     static const Layout& layout();
+    static engine::Size cell();
+    static engine::Size buttonPlace();
+
+    // A picture of the page, with the size that the page lays it out by.
+    struct Art {
+        engine::Sprite* sprite = nullptr;
+        engine::Size own;
+    };
+    static Art decoration(MoreManager::Decoration which, const std::string& path);
 
     // Each is false when an image is missing.
     bool addBackground();
@@ -24,9 +38,9 @@ private:
     bool addInstallMarks(engine::MenuItem* item, bool installed) const;
     bool addButtons();
 
-    engine::Sprite* wordedImage(const char* builtIn, const std::string& downloaded) const;
-    engine::MenuItem* addButton(engine::Sprite* image, void (MoreScene::*callback)(engine::MenuItem*),
-                                engine::Vec2 anchor, engine::Vec2 position);
+    Art wordedImage(const char* builtIn, MoreManager::Decoration which, const std::string& downloaded) const;
+    engine::MenuItem* addButton(const Art& image, void (MoreScene::*callback)(engine::MenuItem*), engine::Vec2 anchor,
+                                engine::Vec2 position);
 
     void menuItemsCallback(engine::MenuItem* sender);
     void menuStartCallback(engine::MenuItem* sender);

@@ -3,6 +3,8 @@
 #include "engine/Http.h"
 #include "support/HttpsServer.h"
 
+#include <curl/curl.h>
+
 #include <thread>
 
 using namespace engine;
@@ -14,6 +16,7 @@ protected:
     Http() { http::setCertificateFile(server.certificateFile()); }
     ~Http() override {
         http::shutdown();
+        http::setOptionGate({});
         http::setPatience(http::kDefaultPatienceSeconds);
     }
 
@@ -68,6 +71,44 @@ TEST_F(Http, ASlowHostHoldsUpNeitherOtherRequestsNorTheExit) {
     http::shutdown();
     server.release();
     step(5);
+}
+
+// As with a library too old to know the option that keeps redirects on https.
+TEST_F(Http, ARequestWhoseLimitsCannotAllBeSetIsNeverSent) {
+    server.serve("/ok", {"hello"});
+    for (const int refused : {CURLOPT_PROTOCOLS_STR, CURLOPT_REDIR_PROTOCOLS_STR, CURLOPT_CAINFO, CURLOPT_WRITEDATA}) {
+        http::setOptionGate([refused](int option) { return option == refused; });
+        EXPECT_FALSE(fetch(server.url("/ok")).succeeded) << refused;
+    }
+    EXPECT_THAT(server.requests(), testing::IsEmpty());
+    http::setOptionGate({});
+    EXPECT_TRUE(fetch(server.url("/ok")).succeeded);
+}
+
+// What arrives is held at most once and a half, while it grows, and six at once stay within the limit.
+TEST_F(Http, ABodyTakesNoMoreThanItsCountedRoom) {
+    constexpr std::size_t kBody = http::kLargestBody - 4096;
+    for (int i = 0; i < 6; ++i)
+        server.serve("/big" + std::to_string(i), {std::string(kBody, 'b')});
+    for (const int together : {1, 6}) {
+        std::size_t mostHeld = 0;
+        int arrived = 0;
+        for (int i = 0; i < together; ++i)
+            http::get(server.url("/big" + std::to_string(i)), [&](http::Response& response) {
+                arrived += response.succeeded;
+                response.body.clear();
+                response.body.shrink_to_fit();
+                response.hold.reset();
+            });
+        while (arrived < together) {
+            mostHeld = std::max(mostHeld, http::heldBytes());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            step();
+        }
+        const std::size_t limit = together == 1 ? http::kLargestBody * 3 / 2 : http::kMostHeldBytes;
+        EXPECT_LE(mostHeld, limit) << together;
+        EXPECT_EQ(http::heldBytes(), 0u) << together;
+    }
 }
 
 TEST_F(Http, AStalledTransferIsGivenUp) {

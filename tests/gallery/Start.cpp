@@ -48,8 +48,8 @@ void publishOtherGames(support::HttpsServer& server) {
     server.serve("/moregame/main.json", {R"({"APPS":{"com.vantiro.korvane2":"arcade"},"CATEGORYS":{"arcade":")" +
                                          server.url("/arcade.json") + "\"}}"});
     server.serve("/back.webp", {plainPicture(720, 1280, {30, 36, 80, 255})});
-    server.serve("/icon.webp", {plainPicture(180, 180, {76, 147, 245, 255})});
-    server.serve("/frame.webp", {plainPicture(190, 190, {57, 66, 122, 255})});
+    server.serve("/icon.webp", {plainPicture(150, 150, {76, 147, 245, 255})});
+    server.serve("/frame.webp", {plainPicture(200, 200, {57, 66, 122, 255})});
     server.serve("/button.webp", {plainPicture(310, 110, {61, 220, 151, 255})});
     server.serve("/mark.webp", {plainPicture(60, 60, {255, 93, 126, 255})});
     std::string apps;

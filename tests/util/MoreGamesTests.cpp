@@ -8,10 +8,17 @@
 #include "util/MoreScene.h"
 #include "util/Natives.h"
 
+#include "engine/Background.h"
+#include "engine/Clock.h"
+#include "engine/Http.h"
+#include "util/Downloads.h"
+
 #include <webp/encode.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -35,6 +42,40 @@ std::string noisyPicture(int width, int height) {
     std::mt19937 noise(7);
     std::ranges::generate(pixels, [&] { return static_cast<std::uint8_t>(noise()); });
     return engine::image::encodePng({width, height, std::move(pixels)}).value();
+}
+
+// Unpacked, each compressed text chunk takes this much.
+constexpr std::size_t kTextBytes = 7'900'000;
+
+std::string bigEndian(std::uint32_t value) {
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += static_cast<char>(value >> shift & 0xFF);
+    return bytes;
+}
+
+std::string pngChunk(std::string_view type, const std::string& data) {
+    const std::string typed = std::string(type) + data;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size());
+    return bigEndian(data.size()) + typed + bigEndian(crc);
+}
+
+// A grey picture with text chunks before its pixels: compressed ones, or plain ones as long on disk.
+std::string pngWithTexts(int side, int chunks, bool compressed) {
+    const std::string plain(kTextBytes, 'k');
+    uLongf length = compressBound(plain.size());
+    std::string packed(length, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(plain.data()),
+              plain.size(), Z_BEST_COMPRESSION);
+    packed.resize(length);
+    const std::string chunk = compressed ? pngChunk("zTXt", std::string("Comment\0\0", 9) + packed)
+                                         : pngChunk("tEXt", std::string("Comment\0", 8) + std::string(length, 'k'));
+    std::string file = drive::greyPicture(side, side);
+    constexpr std::size_t kAfterHeader = 8 + 25;
+    std::string texts;
+    for (int i = 0; i < chunks; ++i)
+        texts += chunk;
+    return file.insert(kAfterHeader, texts);
 }
 
 class MoreGames : public HostedGame {
@@ -145,24 +186,154 @@ TEST_F(MoreGames, NoFrameWaitsForAPicture) {
     }
 }
 
+// However large the host makes the frame and its icons, each is decoded and drawn within its cell of the page, and
+// opening the page costs what an honest one costs.
+TEST_F(MoreGames, TheHostDoesNotDecideHowLargeThePageIs) {
+    constexpr double kLongerAtMost = 0.05;
+    const auto openPage = [&](int frame, int icon) {
+        server.serve("/frame.webp", {drive::greyPicture(frame, frame)});
+        if (frame > 200) {
+            for (const char* name : {"back", "gotit", "more", "start", "close"})
+                server.serve(fmt::format("/{}.webp", name), {drive::greyPicture(frame, frame)});
+        }
+        serveIcons(fmt::format("side{}x", icon), 12, drive::greyPicture(icon, icon));
+        const support::PeakMemory memory;
+        launch();
+        EXPECT_TRUE(introLeadsToPage()) << frame;
+        if (const char* shots = std::getenv("KORVANE_PAGE_SHOTS"))
+            game->shot(fmt::format("{}/page{}.png", shots, frame));
+        if (std::getenv("KORVANE_REPORT_PAGES"))
+            std::fprintf(stderr, "frame %d, icons %d: longest frame %.3f s, memory grew %zu MB\n", frame, icon,
+                         game->longestFrame(), memory.growth() >> 20);
+        return game->longestFrame();
+    };
+    const double honest = openPage(200, 150);
+    for (const int side : {1024, 2048}) {
+        EXPECT_LT(openPage(side, side), honest + kLongerAtMost) << side;
+        const engine::Size cell = MoreScene::cellOnScreen();
+        for (const engine::Size size : sizesShown({"/side", "/frame"})) {
+            EXPECT_LE(size.width, cell.width) << side;
+            EXPECT_LE(size.height, cell.height) << side;
+        }
+        const engine::Size screen = MoreScene::placesOnScreen()[MoreManager::kBackground];
+        for (const engine::Size size : sizesShown({"/back"})) {
+            EXPECT_LE(size.width, screen.width) << side;
+            EXPECT_LE(size.height, screen.height) << side;
+        }
+        // The buttons share the band under the grid, and the badge sits on an icon.
+        for (const engine::Size size : sizesShown({"/gotit", "/more", "/start", "/close"}))
+            EXPECT_LE(size.width, screen.width / 2) << side;
+        for (engine::Node* node : game->nodes()) {
+            const auto* sprite = dynamic_cast<engine::Sprite*>(node);
+            if (sprite && sprite->getTexture() && sprite->getTexture()->getPath().ends_with("/frame.webp")) {
+                EXPECT_LE(sprite->getBoundingBox().size().width * control().m_vScale.x, cell.width + 1) << side;
+            }
+        }
+        game.reset();
+    }
+}
+
+// Text changes no pixel, and compressed it unpacks into megabytes: neither a frame nor a quit waits for it.
+TEST_F(MoreGames, TextInAPictureIsNeverUnpacked) {
+    constexpr double kLongerAtMost = 0.05;
+    const double alone = launchWithoutHost([](drive::Driver& plain) { return plain.longestFrame(); });
+    for (const bool compressed : {false, true}) {
+        serveIcons(compressed ? "ztext" : "text", 1, pngWithTexts(150, 100, compressed));
+        launch();
+        ASSERT_TRUE(introLeadsToPage()) << compressed;
+        EXPECT_LT(game->longestFrame(), alone + kLongerAtMost) << compressed;
+    }
+}
+
+TEST_F(MoreGames, AQuitEndsTheCheckOfThePicturesSoon) {
+    const auto quitTakes = [&](const std::string& picture) {
+        // On disk already, so that the check starts with the category.
+        for (int i = 0; i < 12; ++i)
+            options.files[fmt::format("icon{}.webp", i)] = picture;
+        options.waitForHttp = false;
+        launch();
+        for (int frame = 0; frame < 2000 && !engine::background::isBusy(); ++frame) {
+            game->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(engine::background::isBusy());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = std::chrono::steady_clock::now();
+        game.reset();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    constexpr double kMostSeconds = 0.5;
+    EXPECT_LT(quitTakes(pngWithTexts(150, 25, true)), kMostSeconds) << "text";
+    EXPECT_LT(quitTakes(drive::greyPicture(engine::image::kMaxSide, engine::image::kMaxSide)), kMostSeconds)
+        << "in the middle of a large picture";
+}
+
+// Icon hosts of their own, whose certificates the game trusts besides the content host's.
+class IconHosts {
+public:
+    IconHosts(int count, drive::Options& options, const support::HttpsServer& content) {
+        std::ofstream certificates(m_trust.path("hosts.pem"));
+        certificates << support::readFile(content.certificateFile());
+        for (int i = 0; i < count; ++i) {
+            m_hosts.push_back(std::make_unique<support::HttpsServer>());
+            certificates << support::readFile(m_hosts.back()->certificateFile());
+        }
+        options.settings.certificateFile = m_trust.path("hosts.pem");
+    }
+
+    support::HttpsServer& operator[](std::size_t i) { return *m_hosts[i]; }
+
+    std::size_t asked() const {
+        return std::ranges::count_if(m_hosts, [](const auto& host) { return !host->requests().empty(); });
+    }
+
+private:
+    support::TempFolder m_trust;
+    std::vector<std::unique_ptr<support::HttpsServer>> m_hosts;
+};
+
+// Fifty icon hosts that never answer: each is asked at once, and the game's own requests go out as if they were not.
+TEST_F(MoreGames, StalledHostsDelayNeitherEachOtherNorTheTime) {
+    constexpr int kHosts = 50;
+    IconHosts hosts(kHosts, options, server);
+    icons.clear();
+    for (int i = 0; i < kHosts; ++i) {
+        hosts[i].serve("/stalled.webp", {.stalls = true});
+        icons.push_back(hosts[i].url("/stalled"));
+    }
+    publish();
+    server.serve("/ts", {std::to_string(engine::clock::now())});
+    options.settings.timeHost = server.url("");
+    options.waitForHttp = false;
+    launch();
+    const auto stepUntil = [&](auto done) {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             !done() && std::chrono::steady_clock::now() < end;) {
+            game->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    stepUntil([&] { return hosts.asked() == kHosts; });
+    EXPECT_EQ(hosts.asked(), kHosts);
+
+    const auto timesAskedNow = timesAsked("/ts");
+    const auto start = std::chrono::steady_clock::now();
+    control().checkTimeServer();
+    while (timesAsked("/ts") == timesAskedNow && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    game.reset();
+}
+
 // Each host sends nearly 8 MB for each of its icons, and then holds the connection.
 TEST_F(MoreGames, HostsThatHoldTheirRepliesCostBoundedMemory) {
     constexpr int kHosts = 10;
     constexpr int kIcons = 120;
     constexpr std::size_t kMostHeld = std::size_t{64} << 20;
-    std::vector<std::unique_ptr<support::HttpsServer>> hosts;
-    support::TempFolder trust;
-    std::ofstream certificates(trust.path("hosts.pem"));
-    certificates << support::readFile(server.certificateFile());
-    for (int i = 0; i < kHosts; ++i) {
-        hosts.push_back(std::make_unique<support::HttpsServer>());
-        certificates << support::readFile(hosts.back()->certificateFile());
-    }
-    certificates.close();
-    options.settings.certificateFile = trust.path("hosts.pem");
+    IconHosts hosts(kHosts, options, server);
     icons.clear();
     for (int i = 0; i < kIcons; ++i) {
-        support::HttpsServer& host = *hosts[i % kHosts];
+        support::HttpsServer& host = hosts[i % kHosts];
         host.serve(fmt::format("/held{}.webp", i),
                    {.body = drive::greyPicture(80, 80), .filler = (8 << 20) - 4096, .holdsOpen = true});
         icons.push_back(host.url(fmt::format("/held{}", i)));
@@ -183,10 +354,7 @@ TEST_F(MoreGames, HostsThatHoldTheirRepliesCostBoundedMemory) {
     launch();
     const std::size_t hosted = runForAWhile(*game, std::chrono::seconds(2));
     EXPECT_LT(hosted, alone + kMostHeld) << "alone " << (alone >> 20) << " MB";
-    std::size_t asked = 0;
-    for (const auto& host : hosts)
-        asked += host->requests().size();
-    EXPECT_GT(asked, 0u);
+    EXPECT_GT(hosts.asked(), 0u);
     game.reset();
 }
 
@@ -217,6 +385,27 @@ TEST_F(MoreGames, MostLanguagesUseTheBuiltInWords) {
     EXPECT_EQ(timesShown("/7/moregame/ad_install_0_1.webp"), 11);
     for (const char* name : {"title_1", "ad_install_1_1", "gotit_1", "more_1", "start_1"})
         EXPECT_EQ(timesShown(fmt::format("/7/moregame/{}.webp", name)), 1) << name;
+}
+
+TEST_F(MoreGames, TheInstallTagsFitTheirIcons) {
+    server.serve("/frame.webp", {drive::greyPicture(200, 200)});
+    serveIcons("wide", 12, drive::greyPicture(150, 150));
+    for (const int language : {eLanguage_Japanese, eLanguage_Spanish}) {
+        options.settings.language = language;
+        launch();
+        ASSERT_TRUE(introLeadsToPage()) << language;
+        int tags = 0;
+        for (engine::Node* node : game->nodes()) {
+            const auto* sprite = dynamic_cast<engine::Sprite*>(node);
+            if (sprite && sprite->getTexture() &&
+                sprite->getTexture()->getPath().find("/ad_install_") != std::string::npos) {
+                const engine::Rect box = sprite->getBoundingBox();
+                EXPECT_LE(box.x + box.width, sprite->getParent()->getContentSize().width + 0.5f) << language;
+                ++tags;
+            }
+        }
+        EXPECT_EQ(tags, 12) << language;
+    }
 }
 
 TEST_F(MoreGames, TheRateRulesOnlyTheFirstCheck) {
@@ -306,6 +495,36 @@ TEST_F(MoreGames, ANewCatalogueRemovesOnlyTheImagesOfTheOldOne) {
     EXPECT_THAT(names, Not(Contains(StartsWith("icon"))));
     EXPECT_THAT(names, IsSupersetOf({"other0.webp", "other11.webp", "frame.webp", "cross0.webp", "settings.plist"}));
     EXPECT_THAT(support::readFile(game->dataPath("savedGameData.txt")), HasSubstr("eSaveKind_"));
+}
+
+// The write of a picture lands after a newer list has cleared the folder and its note: it is not left behind unnoted.
+TEST_F(MoreGames, AWriteForAReplacedListLeavesNoFileBehind) {
+    server.serve("/late.webp", {drive::greyPicture(80, 80)});
+    options.settings.contentHost = "";
+    options.waitForHttp = false;
+    launch();
+    const std::string file = util::imageFileFor(server.url("/late.webp"), ".webp").value();
+    for (const bool stillWanted : {false, true}) {
+        util::ImageFolder folder(util::ImageList::CrossPromotion);
+        ASSERT_TRUE(folder.startList({file}));
+        // The write waits behind this until the list is replaced.
+        std::promise<void> release;
+        engine::background::run([released = release.get_future().share()] { released.wait(); }, [] {});
+        folder.download(server.url("/late.webp"), file);
+        for (int frame = 0; frame < 3000 && (timesAsked("/late.webp") == 0 || engine::http::isBusy()); ++frame) {
+            game->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        game->step(2);
+        ASSERT_TRUE(folder.startList(stillWanted ? std::vector{file} : std::vector<std::string>{}));
+        release.set_value();
+        for (int frame = 0; frame < 3000 && engine::background::isBusy(); ++frame) {
+            game->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        game->step(2);
+        EXPECT_EQ(engine::files::exists(file), stillWanted);
+    }
 }
 
 TEST_F(MoreGames, ALoadPast128MegabytesLeavesNothingBehind) {

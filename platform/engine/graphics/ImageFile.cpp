@@ -1,10 +1,13 @@
 #include "engine/ImageFile.h"
 
+#include "engine/Background.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <webp/decode.h>
 
 namespace engine::image {
@@ -35,13 +38,29 @@ private:
     png_image m_image{};
 };
 
+std::uint32_t bigEndian(std::string_view bytes) {
+    std::uint32_t value = 0;
+    for (const char byte : bytes)
+        value = value << 8 | static_cast<std::uint8_t>(byte);
+    return value;
+}
+
+// The size that the first chunk gives. Everything else of the file may be large or compressed, so none of it is read.
+std::optional<Size> pngHeaderSize(std::string_view file) {
+    constexpr std::string_view kSignature{"\x89PNG\r\n\x1a\n", 8};
+    constexpr std::string_view kHeaderStart{"\0\0\0\x0dIHDR", 8};
+    if (file.size() < 24 || !file.starts_with(kSignature) || file.substr(8, 8) != kHeaderStart)
+        return std::nullopt;
+    const std::uint32_t width = bigEndian(file.substr(16, 4));
+    const std::uint32_t height = bigEndian(file.substr(20, 4));
+    if (width == 0 || height == 0)
+        return std::nullopt;
+    return Size{static_cast<float>(width), static_cast<float>(height)};
+}
+
 std::optional<Size> headerSize(std::string_view file) {
-    if (isPng(file)) {
-        Png png;
-        if (!png.readHeader(file))
-            return std::nullopt;
-        return Size{static_cast<float>(png->width), static_cast<float>(png->height)};
-    }
+    if (isPng(file))
+        return pngHeaderSize(file);
     int width = 0;
     int height = 0;
     if (!WebPGetInfo(bytesOf(file), file.size(), &width, &height))
@@ -107,6 +126,12 @@ void readPngBytes(png_structp png, png_bytep bytes, png_size_t count) {
 
 void quietPngWarning(png_structp, png_const_charp) {}
 
+// A picture decoded in the background gives way to a quit between its rows.
+void stopIfAsked(png_structp png) {
+    if (background::isStopping())
+        png_error(png, "stopped");
+}
+
 // Which source rows or columns each target one averages: [starts[i], starts[i + 1]), as `shrunk` takes them.
 std::vector<int> spans(int source, int target) {
     std::vector<int> starts(target + 1);
@@ -142,7 +167,6 @@ struct PngBuffers {
     std::vector<std::uint64_t> sums;
     std::vector<int> rows;
     std::vector<int> columns;
-    std::vector<png_bytep> pointers;
 };
 
 // Asks for rows of 8-bit RGBA whatever the file holds. True for an interlaced file.
@@ -160,13 +184,15 @@ bool askForRgba(png_structp png, png_infop info) {
     return interlaced;
 }
 
-void readWholePng(png_structp png, std::vector<std::uint8_t>& target, PngBuffers& buffers, png_uint_32 width,
-                  png_uint_32 height) {
+void readWholePng(png_structp png, std::vector<std::uint8_t>& target, png_uint_32 width, png_uint_32 height) {
     target.resize(std::size_t{4} * width * height);
-    buffers.pointers.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        buffers.pointers[y] = &target[std::size_t{4} * width * y];
-    png_read_image(png, buffers.pointers.data());
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            stopIfAsked(png);
+            png_read_row(png, &target[std::size_t{4} * width * y], nullptr);
+        }
+    }
 }
 
 // Folds each row into the smaller picture as it is read, so that the whole never needs to be in memory.
@@ -177,6 +203,7 @@ void readShrinkingPng(png_structp png, Image& image, PngBuffers& buffers, png_ui
     buffers.columns = spans(static_cast<int>(width), image.width);
     std::size_t target = 0;
     for (png_uint_32 y = 0; y < height; ++y) {
+        stopIfAsked(png);
         png_read_row(png, buffers.row.data(), nullptr);
         premultiplyRow(buffers.row.data(), width);
         addRow(buffers.row.data(), buffers.columns, buffers.sums);
@@ -204,6 +231,9 @@ bool decodePng(std::string_view file, Image& image) {
     }
     png_set_read_fn(png, &source, readPngBytes);
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    // Text, colour profiles and the like change no pixel, and some are compressed: a few kilobytes of them can take
+    // seconds to unpack. All but the palette and the transparency are skipped unread.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -214,7 +244,7 @@ bool decodePng(std::string_view file, Image& image) {
     if (shrinks && !interlaced)
         readShrinkingPng(png, image, buffers, width, height);
     else
-        readWholePng(png, shrinks ? buffers.whole : image.pixels, buffers, width, height);
+        readWholePng(png, shrinks ? buffers.whole : image.pixels, width, height);
     png_destroy_read_struct(&png, &info, nullptr);
 
     if (!shrinks) {
@@ -226,6 +256,9 @@ bool decodePng(std::string_view file, Image& image) {
     }
     return true;
 }
+
+// Of the file that the WebP decoder takes at a time, so that a quit need not wait for a whole large picture.
+constexpr std::size_t kWebpStep = 64 << 10;
 
 bool decodeWebp(std::string_view file, Image& image, const Size& size) {
     WebPDecoderConfig config;
@@ -239,7 +272,18 @@ bool decodeWebp(std::string_view file, Image& image, const Size& size) {
     config.output.colorspace = MODE_rgbA; // premultiplied
     config.output.is_external_memory = 1;
     config.output.u.RGBA = {image.pixels.data(), image.width * 4, image.pixels.size()};
-    return WebPDecode(bytesOf(file), file.size(), &config) == VP8_STATUS_OK;
+    const std::unique_ptr<WebPIDecoder, decltype(&WebPIDelete)> decoder(WebPIDecode(nullptr, 0, &config), WebPIDelete);
+    if (!decoder)
+        return false;
+    for (std::size_t given = 0; given < file.size() && !background::isStopping();) {
+        given = std::min(file.size(), given + kWebpStep);
+        const VP8StatusCode status = WebPIUpdate(decoder.get(), bytesOf(file), given);
+        if (status == VP8_STATUS_OK)
+            return true;
+        if (status != VP8_STATUS_SUSPENDED)
+            return false;
+    }
+    return false;
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "engine/Background.h"
 
 #include "engine/Director.h"
+#include "services/CallbackTable.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -17,9 +17,7 @@ struct Job {
     std::function<void()> work;
 };
 
-// The `done` of each job stays on the engine thread, as it may hold counted objects; only ids travel.
-std::map<int, std::function<void()>> g_done;
-int g_nLastId = 0;
+CallbackTable<> g_done;
 std::atomic<int> g_nUnderWay = 0;
 std::atomic<bool> g_bStopping = false;
 
@@ -54,10 +52,7 @@ private:
             job.work = nullptr;
             if (stop.stop_requested())
                 return;
-            Director::getInstance()->runOnEngineThread([id = job.id] {
-                if (const auto entry = g_done.extract(id))
-                    entry.mapped()();
-            });
+            Director::getInstance()->runOnEngineThread([id = job.id] { g_done.call(id); });
             --g_nUnderWay;
         }
     }
@@ -74,8 +69,7 @@ std::unique_ptr<Worker> g_pWorker;
 } // namespace
 
 void run(std::function<void()> work, std::function<void()> done) {
-    const int id = ++g_nLastId;
-    g_done[id] = std::move(done);
+    const int id = g_done.add(std::move(done));
     ++g_nUnderWay;
     if (!g_pWorker)
         g_pWorker = std::make_unique<Worker>();

@@ -1,4 +1,5 @@
 #include "engine/Director.h"
+#include "services/CallbackTable.h"
 #include "services/HttpTransfers.h"
 
 #include <atomic>
@@ -6,9 +7,7 @@
 namespace engine::http {
 namespace {
 
-// Callbacks never leave the engine thread, as what they capture may be counted objects. Only their ids travel.
-std::map<int, std::function<void(Response&)>> g_callbacks;
-int g_nLastId = 0;
+CallbackTable<Response&> g_callbacks;
 std::atomic<int> g_nUnderWay = 0;
 std::string g_strCertificateFile;
 int g_nPatienceSeconds = kDefaultPatienceSeconds;
@@ -16,10 +15,8 @@ std::function<std::optional<Response>(const std::string&)> g_fnLocalResponder;
 std::unique_ptr<Transfers> g_pTransfers;
 
 void deliver(int id, Response response) {
-    Director::getInstance()->runOnEngineThread([id, response = std::move(response)]() mutable {
-        if (const auto entry = g_callbacks.extract(id))
-            entry.mapped()(response);
-    });
+    Director::getInstance()->runOnEngineThread(
+        [id, response = std::move(response)]() mutable { g_callbacks.call(id, response); });
     --g_nUnderWay;
 }
 
@@ -41,8 +38,7 @@ bool Budget::take(std::size_t bytes) {
 }
 
 void get(const std::string& url, std::function<void(Response&)> callback, std::shared_ptr<Budget> budget) {
-    const int id = ++g_nLastId;
-    g_callbacks[id] = std::move(callback);
+    const int id = g_callbacks.add(std::move(callback));
     ++g_nUnderWay;
 
     if (std::optional<Response> local = g_fnLocalResponder ? g_fnLocalResponder(url) : std::nullopt)

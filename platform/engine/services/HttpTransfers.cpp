@@ -14,9 +14,14 @@ namespace {
 constexpr long kConnectSeconds = 10;
 constexpr long kTotalSeconds = 30;
 constexpr long kMostRedirects = 5;
-constexpr std::size_t kMostTransfers = 6;
-// A body that grows is copied, so for a moment it takes half as much again.
-constexpr std::size_t kMostPerTransfer = kLargestBody + kLargestBody / 2;
+// Connections at once, for all hosts together. A host's pictures take at most two of them, so that one which stalls
+// holds up no other host: up to this many hosts go side by side.
+constexpr std::size_t kMostTransfers = 64;
+constexpr std::size_t kMostPerHost = 2;
+// Of the limit on what is held, the part that the hosts' pictures leave to the game's own requests.
+constexpr std::size_t kLeftForOwn = 16 << 20;
+// A body grows by doubling from this, up to the largest.
+constexpr std::size_t kSmallestCapacity = kLargestBody >> 9;
 constexpr long kStatusOk = 200;
 constexpr int kIdleMilliseconds = 1000;
 
@@ -36,11 +41,13 @@ struct Curl {
     decltype(&curl_multi_wakeup) multiWakeup = nullptr;
     decltype(&curl_multi_info_read) multiInfoRead = nullptr;
     decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+    decltype(&curl_multi_strerror) multiStrerror = nullptr;
     decltype(&curl_easy_init) easyInit = nullptr;
     decltype(&curl_easy_setopt) easySetopt = nullptr;
     decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
     decltype(&curl_easy_strerror) easyStrerror = nullptr;
     decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_pause) easyPause = nullptr;
 };
 
 // Null when the library or a function of it is missing.
@@ -59,11 +66,13 @@ const Curl* curlIfLoaded() {
                    library.find(functions.multiWakeup, "curl_multi_wakeup") &&
                    library.find(functions.multiInfoRead, "curl_multi_info_read") &&
                    library.find(functions.multiCleanup, "curl_multi_cleanup") &&
+                   library.find(functions.multiStrerror, "curl_multi_strerror") &&
                    library.find(functions.easyInit, "curl_easy_init") &&
                    library.find(functions.easySetopt, "curl_easy_setopt") &&
                    library.find(functions.easyGetinfo, "curl_easy_getinfo") &&
                    library.find(functions.easyStrerror, "curl_easy_strerror") &&
-                   library.find(functions.easyCleanup, "curl_easy_cleanup");
+                   library.find(functions.easyCleanup, "curl_easy_cleanup") &&
+                   library.find(functions.easyPause, "curl_easy_pause");
         },
         [](const std::string& why) { log::warning("no requests can be sent: {}", why); });
 }
@@ -73,67 +82,161 @@ const Curl& curl() {
     return *curlIfLoaded();
 }
 
-// Of the bodies that have been handed over and are still kept. A release may come from any thread, and may let a
-// waiting request start.
-std::atomic<std::size_t> g_nKeptBytes = 0;
+// Of the bodies in memory, from the moment their room is taken until the last copy of the response is gone, counted
+// at their capacity. A release may come from any thread, and may let a paused transfer go on.
+std::atomic<std::size_t> g_nHeldBytes = 0;
+std::atomic<unsigned> g_nReleases = 0;
 std::mutex g_mtxWaking;
 CURLM* g_pWaking = nullptr;
+std::function<bool(int option)> g_fnRefusesOption;
 
+bool takeHeld(std::size_t bytes, std::size_t limit) {
+    std::size_t held = g_nHeldBytes;
+    do {
+        if (held + bytes > limit)
+            return false;
+    } while (!g_nHeldBytes.compare_exchange_weak(held, held + bytes));
+    return true;
+}
+
+void releaseHeld(std::size_t bytes) {
+    if (bytes == 0)
+        return;
+    g_nHeldBytes -= bytes;
+    ++g_nReleases;
+    const std::lock_guard lock(g_mtxWaking);
+    if (g_pWaking)
+        curl().multiWakeup(g_pWaking);
+}
+
+// The room of a body whose transfer has ended, until the response lets go of it.
 class Kept {
 public:
-    explicit Kept(std::size_t bytes) : m_nBytes(bytes) { g_nKeptBytes += bytes; }
+    explicit Kept(std::size_t bytes) : m_nBytes(bytes) {}
     Kept(const Kept&) = delete;
     Kept& operator=(const Kept&) = delete;
-    ~Kept() {
-        g_nKeptBytes -= m_nBytes;
-        const std::lock_guard lock(g_mtxWaking);
-        if (g_pWaking)
-            curl().multiWakeup(g_pWaking);
-    }
+    ~Kept() { releaseHeld(m_nBytes); }
 
 private:
     std::size_t m_nBytes;
 };
 
-template <class Transfer>
-std::size_t appendToBody(char* bytes, std::size_t, std::size_t count, void* target) {
-    auto& transfer = *static_cast<Transfer*>(target);
-    std::string& body = transfer.body;
-    if (body.size() + count > kLargestBody || (transfer.budget && !transfer.budget->take(count)))
-        return 0;
-    if (body.size() + count > body.capacity())
-        body.reserve(std::min(kLargestBody, std::max(2 * body.capacity(), body.size() + count)));
-    body.append(bytes, count);
-    transfer.heard = std::chrono::steady_clock::now();
-    return count;
+std::string hostOf(const std::string& url) {
+    const std::size_t start = url.find("://");
+    const std::size_t from = start == std::string::npos ? 0 : start + 3;
+    std::string host = url.substr(from, url.find_first_of("/?#", from) - from);
+    std::ranges::transform(host, host.begin(), [](unsigned char letter) { return std::tolower(letter); });
+    return host;
 }
 
-void confine(CURL* handle, const std::string& certificateFile) {
-    const auto setopt = curl().easySetopt;
-    setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-    setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    setopt(handle, CURLOPT_MAXREDIRS, kMostRedirects);
-    setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-    setopt(handle, CURLOPT_TIMEOUT, kTotalSeconds);
-    setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    if (!certificateFile.empty()) {
-        setopt(handle, CURLOPT_CAINFO, certificateFile.c_str());
-        setopt(handle, CURLOPT_CAPATH, nullptr);
-    }
+// The limit halved as often as `size` allows: a body only ever doubles, so while it is copied it takes at most half as
+// much again as the largest, and no library's own rule of growth can take more.
+std::size_t capacityFor(std::size_t size) {
+    std::size_t capacity = kLargestBody;
+    while (capacity / 2 >= size && capacity > kSmallestCapacity)
+        capacity /= 2;
+    return capacity;
+}
+
+template <class Value>
+bool setOption(CURL* handle, CURLoption option, Value value) {
+    const CURLcode result = g_fnRefusesOption && g_fnRefusesOption(option) ? CURLE_UNKNOWN_OPTION
+                                                                           : curl().easySetopt(handle, option, value);
+    if (result != CURLE_OK)
+        log::warning("request refused: option {} cannot be set: {}", static_cast<int>(option),
+                     curl().easyStrerror(result));
+    return result == CURLE_OK;
+}
+
+// False when some limit cannot be set, for then the request must not go.
+bool confine(CURL* handle, const std::string& certificateFile) {
+    const bool confined =
+        setOption(handle, CURLOPT_PROTOCOLS_STR, "https") && setOption(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https") &&
+        setOption(handle, CURLOPT_FOLLOWLOCATION, 1L) && setOption(handle, CURLOPT_MAXREDIRS, kMostRedirects) &&
+        setOption(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds) &&
+        setOption(handle, CURLOPT_TIMEOUT, kTotalSeconds) && setOption(handle, CURLOPT_NOSIGNAL, 1L);
+    if (!confined || certificateFile.empty())
+        return confined;
+    return setOption(handle, CURLOPT_CAINFO, certificateFile.c_str()) &&
+           setOption(handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
 }
 
 } // namespace
 
+struct Transfers::Transfer {
+    int id = 0;
+    std::string host;
+    bool own = true;
+    std::string body;
+    // The room taken for the body.
+    std::size_t held = 0;
+    bool paused = false;
+    std::shared_ptr<Budget> budget;
+    std::chrono::steady_clock::duration patience;
+    // When the last bytes came, or the transfer started.
+    std::chrono::steady_clock::time_point heard;
+
+    ~Transfer() { releaseHeld(held); }
+
+    // False when the body cannot grow before some other lets go of its room.
+    bool makeRoom(std::size_t size) {
+        if (size <= held)
+            return true;
+        const std::size_t capacity = capacityFor(size);
+        // The old and the new side by side, while it is copied.
+        if (!takeHeld(capacity, own ? kMostHeldBytes : kMostHeldBytes - kLeftForOwn))
+            return false;
+        std::string grown;
+        grown.reserve(capacity);
+        grown += body;
+        body = std::move(grown);
+        releaseHeld(std::exchange(held, capacity));
+        return true;
+    }
+
+    static std::size_t append(char* bytes, std::size_t, std::size_t count, void* target) {
+        auto& transfer = *static_cast<Transfer*>(target);
+        std::string& body = transfer.body;
+        if (body.size() + count > kLargestBody)
+            return 0;
+        if (!transfer.makeRoom(body.size() + count)) {
+            transfer.paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        if (transfer.budget && !transfer.budget->take(count))
+            return 0;
+        body.append(bytes, count);
+        transfer.heard = std::chrono::steady_clock::now();
+        return count;
+    }
+};
+
+void setOptionGate(std::function<bool(int option)> refuses) {
+    g_fnRefusesOption = std::move(refuses);
+}
+
+std::size_t heldBytes() {
+    return g_nHeldBytes;
+}
+
 std::unique_ptr<Transfers> Transfers::start(std::function<void(int id, Response)> onDone) {
     if (!curlIfLoaded())
         return nullptr;
-    return std::unique_ptr<Transfers>(new Transfers(std::move(onDone)));
+    if (const CURLcode result = curl().globalInit(CURL_GLOBAL_DEFAULT); result != CURLE_OK) {
+        log::warning("no requests can be sent: {}", curl().easyStrerror(result));
+        return nullptr;
+    }
+    CURLM* multi = curl().multiInit();
+    if (!multi) {
+        log::warning("no requests can be sent: no set of transfers could be made");
+        curl().globalCleanup();
+        return nullptr;
+    }
+    return std::unique_ptr<Transfers>(new Transfers(std::move(onDone), multi));
 }
 
-Transfers::Transfers(std::function<void(int id, Response)> onDone) : m_fnOnDone(std::move(onDone)) {
-    curl().globalInit(CURL_GLOBAL_DEFAULT);
-    m_pMulti = curl().multiInit();
+Transfers::Transfers(std::function<void(int id, Response)> onDone, CURLM* multi)
+    : m_fnOnDone(std::move(onDone)), m_pMulti(multi) {
     {
         const std::lock_guard lock(g_mtxWaking);
         g_pWaking = m_pMulti;
@@ -164,43 +267,90 @@ void Transfers::add(Request request) {
 }
 
 void Transfers::run(const std::stop_token& stop) {
+    unsigned releases = g_nReleases;
     while (!stop.stop_requested()) {
         startQueued();
+        if (const unsigned now = g_nReleases; now != releases) {
+            releases = now;
+            resumePaused();
+        }
         int running = 0;
         curl().multiPerform(m_pMulti, &running);
         reportFinished();
         giveUpStalled();
-        curl().multiPoll(m_pMulti, nullptr, 0, kIdleMilliseconds, nullptr);
+        noteWhetherWaiting();
+        if (const CURLMcode polled = curl().multiPoll(m_pMulti, nullptr, 0, kIdleMilliseconds, nullptr);
+            polled != CURLM_OK) {
+            log::warning("requests wait: {}", curl().multiStrerror(polled));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMilliseconds));
+        }
     }
+}
+
+// The game's own requests start at once; a host's pictures wait only for that host.
+bool Transfers::mayStart(const Request& request) const {
+    if (!request.budget)
+        return true;
+    if (m_active.size() >= kMostTransfers)
+        return false;
+    const std::string host = hostOf(request.url);
+    return std::ranges::count_if(m_active, [&](const auto& entry) {
+               return !entry.second->own && entry.second->host == host;
+           }) < static_cast<long>(kMostPerHost);
 }
 
 void Transfers::startQueued() {
     std::unique_lock lock(m_mtxQueued);
-    while (!m_queued.empty() && m_active.size() < kMostTransfers &&
-           g_nKeptBytes + (m_active.size() + 1) * kMostPerTransfer <= kMostHeldBytes) {
-        const Request request = std::move(m_queued.front());
-        m_queued.pop_front();
+    for (auto request = m_queued.begin(); request != m_queued.end();) {
+        if (!mayStart(*request)) {
+            ++request;
+            continue;
+        }
+        Request starting = std::move(*request);
+        request = m_queued.erase(request);
+        const std::size_t at = request - m_queued.begin();
         lock.unlock();
-        start(request);
+        start(std::move(starting));
         lock.lock();
+        request = m_queued.begin() + static_cast<std::ptrdiff_t>(at);
     }
-    m_bWaitsForRoom = !m_queued.empty() && m_active.empty();
 }
 
-void Transfers::start(const Request& request) {
+void Transfers::start(Request request) {
     CURL* handle = curl().easyInit();
-    if (!handle)
+    if (!handle) {
+        log::warning("request not sent: no transfer could be made");
         return m_fnOnDone(request.id, {});
-    Transfer& transfer = m_active[handle];
-    transfer.id = request.id;
-    transfer.budget = request.budget;
-    transfer.patience = std::chrono::seconds(request.patienceSeconds);
-    transfer.heard = std::chrono::steady_clock::now();
-    confine(handle, request.certificateFile);
-    curl().easySetopt(handle, CURLOPT_URL, request.url.c_str());
-    curl().easySetopt(handle, CURLOPT_WRITEFUNCTION, appendToBody<Transfer>);
-    curl().easySetopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl().multiAddHandle(m_pMulti, handle);
+    }
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = request.id;
+    transfer->host = hostOf(request.url);
+    transfer->own = !request.budget;
+    transfer->budget = std::move(request.budget);
+    transfer->patience = std::chrono::seconds(request.patienceSeconds);
+    transfer->heard = std::chrono::steady_clock::now();
+    if (!confine(handle, request.certificateFile) || !setOption(handle, CURLOPT_URL, request.url.c_str()) ||
+        !setOption(handle, CURLOPT_WRITEFUNCTION, &Transfer::append) ||
+        !setOption(handle, CURLOPT_WRITEDATA, transfer.get())) {
+        curl().easyCleanup(handle);
+        return m_fnOnDone(request.id, {});
+    }
+    if (const CURLMcode added = curl().multiAddHandle(m_pMulti, handle); added != CURLM_OK) {
+        log::warning("request not sent: {}", curl().multiStrerror(added));
+        curl().easyCleanup(handle);
+        return m_fnOnDone(request.id, {});
+    }
+    m_active.emplace(handle, std::move(transfer));
+}
+
+// Some room came free: each paused transfer tries again, and pauses again if it still does not fit.
+void Transfers::resumePaused() {
+    for (auto& [handle, transfer] : m_active) {
+        if (!transfer->paused)
+            continue;
+        transfer->paused = false;
+        curl().easyPause(handle, CURLPAUSE_CONT);
+    }
 }
 
 void Transfers::reportFinished() {
@@ -213,11 +363,13 @@ void Transfers::reportFinished() {
         long status = 0;
         curl().easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status);
 
-        Transfer transfer = std::move(m_active[handle]);
+        Transfer& transfer = *m_active.at(handle);
+        const int id = transfer.id;
+        std::string body = std::move(transfer.body);
+        auto kept = std::make_shared<const Kept>(std::exchange(transfer.held, 0));
         discard(handle);
         const bool succeeded = result == CURLE_OK && status == kStatusOk;
-        auto kept = std::make_shared<const Kept>(transfer.body.capacity());
-        m_fnOnDone(transfer.id, {succeeded, static_cast<int>(status), std::move(transfer.body), std::move(kept)});
+        m_fnOnDone(id, {succeeded, static_cast<int>(status), std::move(body), std::move(kept)});
     }
 }
 
@@ -225,7 +377,7 @@ void Transfers::giveUpStalled() {
     const auto now = std::chrono::steady_clock::now();
     for (auto entry = m_active.begin(); entry != m_active.end();) {
         CURL* handle = entry->first;
-        const Transfer& transfer = entry->second;
+        const Transfer& transfer = *entry->second;
         ++entry;
         if (now - transfer.heard > transfer.patience) {
             log::debug("request stalled");
@@ -240,6 +392,14 @@ void Transfers::discard(CURL* handle) {
     curl().multiRemoveHandle(m_pMulti, handle);
     curl().easyCleanup(handle);
     m_active.erase(handle);
+}
+
+// For a caller that waits for every request: all that is under way waits for room, and only the engine thread can
+// make some.
+void Transfers::noteWhetherWaiting() {
+    const std::lock_guard lock(m_mtxQueued);
+    m_bWaitsForRoom =
+        !m_active.empty() && std::ranges::all_of(m_active, [](const auto& entry) { return entry.second->paused; });
 }
 
 } // namespace engine::http

@@ -15,8 +15,9 @@
 
 namespace engine::http {
 
-// Runs requests side by side on its own thread, so that a slow host delays no other. The others wait their turn while
-// the transfers under way, counted at the most they may hold, and the bodies still kept would pass the limit.
+// Runs requests side by side on its own thread, so that a slow host delays no other. The game's own start at once; a
+// host's pictures take at most two connections to it. A body that would pass the limit of what is held waits, paused,
+// until some other lets go of its bytes.
 class Transfers {
 public:
     struct Request {
@@ -24,6 +25,7 @@ public:
         std::string url;
         std::string certificateFile;
         int patienceSeconds = 0;
+        // Only the pictures that hosts name have one.
         std::shared_ptr<Budget> budget;
     };
 
@@ -35,31 +37,27 @@ public:
     ~Transfers();
 
     void add(Request request);
-    // Nothing is under way, and what waits needs the engine thread to let go of some body first. Any thread.
+    // Nothing can go on before the engine thread lets go of some body. Any thread.
     bool waitsForRoom() const { return m_bWaitsForRoom; }
 
-private:
-    struct Transfer {
-        int id = 0;
-        std::string body;
-        std::shared_ptr<Budget> budget;
-        std::chrono::steady_clock::duration patience;
-        // When the last bytes came, or the transfer started.
-        std::chrono::steady_clock::time_point heard;
-    };
+    struct Transfer;
 
-    explicit Transfers(std::function<void(int id, Response)> onDone);
+private:
+    explicit Transfers(std::function<void(int id, Response)> onDone, CURLM* multi);
 
     void run(const std::stop_token& stop);
     void startQueued();
-    void start(const Request& request);
+    bool mayStart(const Request& request) const;
+    void start(Request request);
+    void resumePaused();
     void reportFinished();
     void giveUpStalled();
     void discard(CURL* handle);
+    void noteWhetherWaiting();
 
     std::function<void(int, Response)> m_fnOnDone;
     CURLM* m_pMulti;
-    std::map<CURL*, Transfer> m_active;
+    std::map<CURL*, std::unique_ptr<Transfer>> m_active;
     std::mutex m_mtxQueued;
     std::deque<Request> m_queued;
     std::atomic<bool> m_bWaitsForRoom = false;

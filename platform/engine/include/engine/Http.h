@@ -7,8 +7,10 @@
 #include <string>
 
 // HTTPS requests on a thread of their own. Certificates are verified; other schemes are refused, redirects included;
-// time and size are limited, and so is what the game holds of them: a few transfers at a time for the whole game, each
-// of at most 8 MB, and together with the bodies that have arrived and are still kept, at most 64 MB.
+// time and size are limited, and so is what the game holds of them: each body at most 8 MB, and all the bodies in
+// memory together, arriving or kept, at most 64 MB, of which the pictures that hosts name leave 16 MB to the game's
+// own. The game's own requests start at once; a host's pictures take at most two connections to it, and up to 64 hosts
+// go side by side, so that no host delays another. A body that would pass the limit waits, paused, for room.
 namespace engine::http {
 
 constexpr std::size_t kLargestBody = 8 << 20;
@@ -38,7 +40,7 @@ private:
 };
 
 // The callback runs on the engine thread, in a later frame, and may take the body away. Capture a WeakRef of anything
-// that may die first.
+// that may die first. A request with a budget is for a picture that a host names.
 void get(const std::string& url, std::function<void(Response&)> callback, std::shared_ptr<Budget> budget = {});
 
 // Trusts the certificates in this file instead of the system's; empty goes back to those.
@@ -53,5 +55,10 @@ void setLocalResponder(std::function<std::optional<Response>(const std::string& 
 bool isBusy();
 // Aborts what is under way without calling back, and ends the thread. A later request starts it again.
 void shutdown();
+
+// Of the bodies in memory, in bytes. Any thread.
+std::size_t heldBytes();
+// For tests: the options of a transfer for which this answers true are refused, as by a library that lacks them.
+void setOptionGate(std::function<bool(int option)> refuses);
 
 } // namespace engine::http
