@@ -142,7 +142,8 @@ std::string dotted(multiplayer::HostAddress address) {
 }
 
 struct Walkouts::Link final : multiplayer::Listener {
-    Link(const std::string& appId, int& meetings) : client(*this, appId, "1"), meetings(meetings) {}
+    Link(const std::string& appId, const std::string& appVersion, int& meetings)
+        : client(*this, appId, appVersion), meetings(meetings) {}
 
     void joinRoomEventAction(int playerCount) override {
         if (playerCount == multiplayer::kRoomSize && client.opLeaveRoom())
@@ -154,10 +155,11 @@ struct Walkouts::Link final : multiplayer::Listener {
     int& meetings;
 };
 
-Walkouts::Walkouts(const multiplayer::Endpoint& server, multiplayer::HostAddress from, std::string appId, int links)
-    : m_server(server), m_from(dotted(from)), m_appId(std::move(appId)) {
+Walkouts::Walkouts(const multiplayer::Endpoint& server, multiplayer::HostAddress from, const std::string& appId,
+                   int links, const std::string& appVersion)
+    : m_server(server), m_from(dotted(from)) {
     for (int i = 0; i < links; ++i)
-        m_links.push_back(std::make_unique<Link>(m_appId, m_meetings));
+        m_links.push_back(std::make_unique<Link>(appId, appVersion, m_meetings));
 }
 
 Walkouts::~Walkouts() = default;

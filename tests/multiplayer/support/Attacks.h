@@ -69,7 +69,8 @@ private:
 // lets them.
 class Walkouts {
 public:
-    Walkouts(const multiplayer::Endpoint& server, multiplayer::HostAddress from, std::string appId, int links);
+    Walkouts(const multiplayer::Endpoint& server, multiplayer::HostAddress from, const std::string& appId, int links,
+             const std::string& appVersion = "1");
     ~Walkouts();
 
     void service();
@@ -80,7 +81,6 @@ private:
     struct Link;
     multiplayer::Endpoint m_server;
     std::string m_from;
-    std::string m_appId;
     std::deque<std::unique_ptr<Link>> m_links;
     int m_meetings = 0;
 };
