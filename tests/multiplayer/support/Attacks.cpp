@@ -142,8 +142,8 @@ std::string dotted(multiplayer::HostAddress address) {
 }
 
 struct Walkouts::Link final : multiplayer::Listener {
-    Link(const std::string& appId, const std::string& appVersion, int& meetings)
-        : client(*this, appId, appVersion), meetings(meetings) {}
+    Link(const std::string& appId, const std::string& appVersion, int& meetingCount)
+        : client(*this, appId, appVersion), meetings(meetingCount) {}
 
     void joinRoomEventAction(int playerCount) override {
         if (playerCount == multiplayer::kRoomSize && client.opLeaveRoom())
@@ -183,7 +183,8 @@ void Walkouts::service() {
 }
 
 struct Idlers::Link {
-    Link(const multiplayer::Endpoint& server, multiplayer::HostAddress from) : host(server, from), from(from) {}
+    Link(const multiplayer::Endpoint& server, multiplayer::HostAddress address)
+        : host(server, address), from(address) {}
     BareHost host;
     multiplayer::HostAddress from;
     bool greeted = false;
