@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 using namespace multiplayer;
@@ -95,16 +98,27 @@ private:
     std::uint32_t m_received = 0;
 };
 
+// What strangers do to the server while the bots play. Each runs on a thread of its own.
+class Attack {
+public:
+    virtual ~Attack() = default;
+    virtual void service() = 0;
+    // What it did, in a line.
+    virtual std::string summary() const = 0;
+    // Whether the honest players it watched got what they came for.
+    virtual bool held() const = 0;
+};
+
 // Ten strangers at a time, each sending one of the attacks on commands from an address of its own and replaced once
 // it is dropped.
-class CommandAttacks {
+class CommandAttacks final : public Attack {
 public:
     explicit CommandAttacks(const Endpoint& server) : m_server(server), m_intruders(kAtOnce) {
         for (auto& intruder : m_intruders)
             arrive(intruder);
     }
 
-    void service() {
+    void service() override {
         for (auto& intruder : m_intruders) {
             intruder->service();
             if (const auto reason = intruder->droppedFor()) {
@@ -114,11 +128,11 @@ public:
         }
     }
 
-    std::string summary() const {
+    std::string summary() const override {
         return fmt::format("{} strangers dropped for the commands they sent, {} for another reason", m_dropped,
                            m_droppedOtherwise);
     }
-    bool held() const { return m_droppedOtherwise == 0; }
+    bool held() const override { return m_droppedOtherwise == 0; }
 
 private:
     static constexpr std::size_t kAtOnce = 10;
@@ -141,7 +155,7 @@ private:
 };
 
 // 4,100 connects from a thousand addresses every two seconds, and each time a new player who must get in.
-class ConnectFloods {
+class ConnectFloods final : public Attack {
 public:
     explicit ConnectFloods(const Endpoint& server) : m_server(server) {
         for (int i = 0; i < 1000; ++i)
@@ -149,7 +163,7 @@ public:
                 attacks::loopback(4, static_cast<std::uint8_t>(i / 250), static_cast<std::uint8_t>(1 + i % 250)));
     }
 
-    void service() {
+    void service() override {
         const auto now = Clock::now();
         if (m_newcomer)
             m_newcomer->client.service();
@@ -162,12 +176,12 @@ public:
         m_newcomer.emplace(*this);
     }
 
-    std::string summary() const {
+    std::string summary() const override {
         return fmt::format("{} connect floods, a new player waited at most {:.0f} ms for the server, {} never got in",
                            m_floods, std::chrono::duration<double, std::milli>(m_longestWait).count(), m_shutOut);
     }
     // Every new player got in.
-    bool held() const { return m_shutOut == 0; }
+    bool held() const override { return m_shutOut == 0; }
 
 private:
     struct Newcomer final : Listener {
@@ -199,19 +213,178 @@ private:
     Clock::duration m_longestWait{};
 };
 
+// A pair of honest searchers every second, who must meet each other, while strangers from ten addresses, four links
+// each, search, walk out on whomever they meet and search again.
+class Walkouts final : public Attack {
+public:
+    explicit Walkouts(const Endpoint& server) : m_server(server) {
+        for (std::uint8_t i = 0; i < 10; ++i)
+            m_strangers.emplace_back(server, attacks::loopback(6, 0, i + 1), "bench", 4);
+    }
+
+    void service() override {
+        for (attacks::Walkouts& stranger : m_strangers)
+            stranger.service();
+        for (Searcher& searcher : m_searchers)
+            searcher.client.service();
+        if (Clock::now() < m_nextPair)
+            return;
+        m_nextPair = Clock::now() + 1s;
+        // Those of two seconds ago have had their time.
+        while (m_searchers.size() > 2) {
+            m_met += m_searchers.front().metAnHonestPlayer();
+            ++m_gone;
+            m_searchers.pop_front();
+        }
+        for (int i = 0; i < 2; ++i, ++m_arrived)
+            m_searchers.emplace_back(m_server, attacks::loopback(7, static_cast<std::uint8_t>(m_arrived / 250 % 250),
+                                                                 static_cast<std::uint8_t>(1 + m_arrived % 250)));
+    }
+
+    std::string summary() const override {
+        int walkouts = 0;
+        for (const attacks::Walkouts& stranger : m_strangers)
+            walkouts += stranger.meetings();
+        return fmt::format("{} of {} searchers met each other; the strangers walked out {} times", m_met, m_gone,
+                           walkouts);
+    }
+    // At least nine in ten.
+    bool held() const override { return m_met * 10 >= m_gone * 9; }
+
+private:
+    struct Searcher final : Listener {
+        Searcher(const Endpoint& server, HostAddress from) {
+            client.connect({server, "searcher", "searcher", attacks::dotted(from)});
+        }
+        void connectReturn(Error error) override {
+            if (error == Error::None)
+                client.opJoinRandomOrCreateRoom();
+        }
+        void joinRoomEventAction(int playerCount) override {
+            if (playerCount == kRoomSize)
+                client.opRaiseEvent(1, {});
+        }
+        // Strangers say nothing.
+        void customEventAction(std::uint8_t, ByteView) override { heardPartner = true; }
+        void leaveRoomEventAction() override { wasLeft = true; }
+        bool metAnHonestPlayer() const { return heardPartner && !wasLeft; }
+
+        Client client{*this, "bench", "1"};
+        bool heardPartner = false;
+        bool wasLeft = false;
+    };
+
+    Endpoint m_server;
+    std::deque<attacks::Walkouts> m_strangers;
+    std::deque<Searcher> m_searchers;
+    Clock::time_point m_nextPair;
+    std::uint32_t m_arrived = 0;
+    int m_met = 0;
+    int m_gone = 0;
+};
+
+// Links that say hello and do nothing, from a hundred addresses, four each, dialling again once dropped; every four
+// seconds a new player who must get in within three.
+class Idlers final : public Attack {
+public:
+    // The first new player comes once the idle links have filled the server.
+    explicit Idlers(const Endpoint& server)
+        : m_server(server), m_idlers(server, addresses(), 4, true), m_nextNewcomer(Clock::now() + 1s) {}
+
+    void service() override {
+        m_idlers.service();
+        if (m_newcomer)
+            m_newcomer->client.service();
+        if (Clock::now() < m_nextNewcomer)
+            return;
+        m_nextNewcomer = Clock::now() + 4s;
+        m_newcomer.reset();
+        m_newcomer.emplace(*this);
+    }
+
+    std::string summary() const override {
+        return fmt::format(
+            "{} idle links dropped, a new player waited at most {:.0f} ms for the server, {} did not get "
+            "in within 3 s",
+            m_idlers.dropped(), std::chrono::duration<double, std::milli>(m_longestWait).count(), m_shutOut);
+    }
+    bool held() const override { return m_shutOut == 0; }
+
+private:
+    static std::vector<HostAddress> addresses() {
+        std::vector<HostAddress> from;
+        for (std::uint8_t i = 0; i < 100; ++i)
+            from.push_back(attacks::loopback(8, 0, i + 1));
+        return from;
+    }
+
+    struct Newcomer final : Listener {
+        explicit Newcomer(Idlers& owner) : idlers(owner) {
+            client.connect({idlers.m_server, "newcomer", "newcomer", "127.9.0.1"});
+        }
+        // One that the end of the run cut short had no fair chance.
+        ~Newcomer() override {
+            if (!answered && Clock::now() - askedAt >= 3s)
+                ++idlers.m_shutOut;
+        }
+        void connectReturn(Error error) override {
+            answered = error == Error::None && Clock::now() - askedAt < 3s;
+            if (error == Error::None) {
+                idlers.m_longestWait = std::max(idlers.m_longestWait, Clock::now() - askedAt);
+                client.opJoinRandomOrCreateRoom();
+            }
+        }
+
+        Idlers& idlers;
+        Client client{*this, "bench", "newcomer"};
+        Clock::time_point askedAt = Clock::now();
+        bool answered = false;
+    };
+
+    Endpoint m_server;
+    attacks::Idlers m_idlers;
+    Clock::time_point m_nextNewcomer;
+    std::optional<Newcomer> m_newcomer;
+    std::uint32_t m_shutOut = 0;
+    Clock::duration m_longestWait{};
+};
+
+template <typename Kind>
+std::unique_ptr<Attack> make(const Endpoint& server) {
+    return std::make_unique<Kind>(server);
+}
+
+// To add an attack, give it a line here.
+struct AttackKind {
+    const char* name;
+    std::unique_ptr<Attack> (*make)(const Endpoint& server);
+};
+const std::vector<AttackKind> kAttacks{
+    {"commands", make<CommandAttacks>},
+    {"connects", make<ConnectFloods>},
+    {"walkouts", make<Walkouts>},
+    {"idlers", make<Idlers>},
+};
+
+std::vector<std::string> attackNames() {
+    std::vector<std::string> names{"none"};
+    for (const AttackKind& kind : kAttacks)
+        names.emplace_back(kind.name);
+    return names;
+}
+
 // Runs an attack on a thread of its own, so that the bots are served as often as without it.
-template <typename Attack>
 class Attacker {
 public:
-    explicit Attacker(const Endpoint& server)
-        : m_thread([this, server](std::stop_token stop) {
-              Attack attack(server);
+    Attacker(const Endpoint& server, const AttackKind& kind)
+        : m_thread([this, server, &kind](std::stop_token stop) {
+              const auto attack = kind.make(server);
               while (!stop.stop_requested()) {
-                  attack.service();
+                  attack->service();
                   std::this_thread::sleep_for(1ms);
               }
-              m_summary = attack.summary();
-              m_held = attack.held();
+              m_summary = attack->summary();
+              m_held = attack->held();
           }) {}
 
     // Returns what the attack did, and whether the server held.
@@ -272,6 +445,19 @@ void printDelays(std::vector<Clock::duration> delays, Clock::duration sweepTime)
                inMilliseconds(sweepTime));
 }
 
+// User and system time so far.
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat(fmt::format("/proc/{}/stat", pid));
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The name in parentheses may hold spaces; the fields after it are counted from the closing one.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> values{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    if (values.size() < 13)
+        throw std::runtime_error("cannot read the server's processor time");
+    return static_cast<double>(std::stoll(values[11]) + std::stoll(values[12])) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double peakMebibytes(pid_t pid) {
     std::ifstream status(fmt::format("/proc/{}/status", pid));
     double kibibytes = 0;
@@ -301,16 +487,17 @@ bool run(std::size_t matches, std::uint32_t seconds, const std::string& attack) 
     tally.delays.reserve(due);
 
     meet(bots, botCount, server.endpoint(), tally);
-    std::optional<Attacker<CommandAttacks>> commands;
-    std::optional<Attacker<ConnectFloods>> connects;
-    if (attack == "commands")
-        commands.emplace(server.endpoint());
-    else if (attack == "connects")
-        connects.emplace(server.endpoint());
+    std::optional<Attacker> attacker;
+    for (const AttackKind& kind : kAttacks) {
+        if (kind.name == attack)
+            attacker.emplace(server.endpoint(), kind);
+    }
+    const double cpuBefore = cpuSeconds(server.pid());
+    const auto playedFrom = Clock::now();
     const auto sweepTime = play(bots, frameCount, tally);
-    const auto [attackSummary, held] = commands   ? commands->stop()
-                                       : connects ? connects->stop()
-                                                  : std::pair<std::string, bool>{"none", true};
+    const double cpuShare =
+        (cpuSeconds(server.pid()) - cpuBefore) / std::chrono::duration<double>(Clock::now() - playedFrom).count();
+    const auto [attackSummary, held] = attacker ? attacker->stop() : std::pair<std::string, bool>{"none", true};
 
     const std::size_t lost = due - tally.delays.size();
     fmt::print("matches        {} of {} for {} s, {} players cut off\n", tally.matched / kRoomSize, matches, seconds,
@@ -318,6 +505,7 @@ bool run(std::size_t matches, std::uint32_t seconds, const std::string& attack) 
     fmt::print("frames         {} sent, {} lost, {} misdelivered\n", tally.sent, lost, tally.misdelivered);
     printDelays(tally.delays, sweepTime);
     fmt::print("attack         {}\n", attackSummary);
+    fmt::print("server CPU     {:.0f} % of one core while they played\n", cpuShare * 100);
     fmt::print("server memory  {:.1f} MiB at most\n", peakMebibytes(server.pid()));
     return lost == 0 && tally.misdelivered == 0 && tally.brokenOff == 0 && held && server.stop(SIGTERM) == 0;
 }
@@ -333,9 +521,9 @@ int main(int argc, char** argv) {
     app.add_option("--matches", matches, "Matches held at once")->check(CLI::Range(1, 2000))->capture_default_str();
     app.add_option("--seconds", seconds, "How long they play")->check(CLI::Range(1, 600))->capture_default_str();
     app.add_option("--attack", attack,
-                   "While they play: strangers whose commands pile up on their links, or floods of connects from a "
-                   "thousand addresses")
-        ->check(CLI::IsMember({"none", "commands", "connects"}))
+                   "While they play: strangers whose commands pile up on their links, floods of connects from a "
+                   "thousand addresses, strangers who walk out on whomever they meet, or links that sit idle")
+        ->check(CLI::IsMember(attackNames()))
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 

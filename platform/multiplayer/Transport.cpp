@@ -103,6 +103,7 @@ public:
     }
 
     std::uint16_t port() const override { return m_host->address.port; }
+    HostAddress addressOf(LinkId link) const override { return peer(link)->address.host; }
 
     void poll(Handler& handler, std::chrono::milliseconds wait) override {
         t_pPolling = this;

@@ -412,3 +412,6 @@ enum _matchMessage : int {
     eMatchMsg_Rematch = 210,
     eMatchMsg_Disconnected = 211,
 };
+
+// The value of a disconnect event whose cause is this player's own link to the match server, not the opponent.
+inline constexpr int kOwnConnectionLost = 1;

@@ -11,9 +11,10 @@ PhotonManager& manager() {
     return *PhotonManager::getInstance();
 }
 
+// The link to the server failed or was refused; the opponent's leave comes from the server as news instead.
 void fail(Error error) {
     engine::log::warning("match server: {}", describe(error));
-    manager().errorProc();
+    manager().errorProc(true);
 }
 
 } // namespace

@@ -154,9 +154,9 @@ void PhotonManager::disconnectPhotonSvr() {
         hangUp();
 }
 
-void PhotonManager::errorProc() {
+void PhotonManager::errorProc(bool ownLinkLost) {
     disconnectPhotonSvr();
-    hNetworkMessage::postDisconnected();
+    hNetworkMessage::postDisconnected(ownLinkLost);
 }
 
 void PhotonManager::hangUp() {

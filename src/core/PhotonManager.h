@@ -45,8 +45,8 @@ public:
 
     void setState(State state) { m_cState = state; }
     void disconnectPhotonSvr();
-    // Disconnects and tells the game that the connection is lost.
-    void errorProc();
+    // Disconnects and tells the game that the connection is lost; `ownLinkLost` when the link to the server failed.
+    void errorProc(bool ownLinkLost = false);
     void hangUp();
     void serviceLoopEnd();
 

@@ -119,7 +119,8 @@ public:
     void sendPhotonMsg();
     // Accepts any bytes.
     static void receivePhotonMsg(std::span<const std::uint8_t> bytes);
-    static void postDisconnected();
+    // `ownLinkLost` when this player's own link to the server failed.
+    static void postDisconnected(bool ownLinkLost = false);
     void dropUnsentMessages();
 
     int m_nLanguage = eLanguage_English; // always a valid _language
@@ -152,7 +153,7 @@ private:
     void queuePeerMessage(tPeerMessage message);
     std::deque<tPeerMessage> takePeerMessages();
     static void receiveMessage_Int(const peer::Frame& frame);
-    void replaceMatchEvents(int id);
+    void replaceMatchEvents(int id, int value = 0);
     void beginHandshake();
     void queueHandshake();
     // The opponent's integer messages 'C', 'D' and 'F'.

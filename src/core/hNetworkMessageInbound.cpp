@@ -136,9 +136,15 @@ void hNetworkMessage::RiceiveGooglePlayMsg(std::string_view data) {
     case 't':
         return closeInvitation();
     case 'u':
-        if (control().m_nGameKind == eGameKind_Multiplay || control().m_nGameKind == eGameKind_MainMenu)
-            ReceiveMessageHandler(eMatchMsg_Disconnected);
-        return;
+        if (control().m_nGameKind != eGameKind_Multiplay && control().m_nGameKind != eGameKind_MainMenu)
+            return;
+        // The flag says that the link to the server failed on this side. A send refused after that says nothing new.
+        if (flag)
+            return replaceMatchEvents(eMatchMsg_Disconnected, kOwnConnectionLost);
+        if (!m_pMessageStackArray.empty() && m_pMessageStackArray.front().m_nMsgId == eMatchMsg_Disconnected &&
+            m_pMessageStackArray.front().m_nValue == kOwnConnectionLost)
+            return;
+        return ReceiveMessageHandler(eMatchMsg_Disconnected);
     case 'y':
         m_bMatchFound = true;
         return;

@@ -68,8 +68,8 @@ void hNetworkMessage::closeMatchClient() {
     PhotonManager::closeInstance();
 }
 
-void hNetworkMessage::postDisconnected() {
-    postInbound({tInboundMessage::Kind::Bytes, "u"});
+void hNetworkMessage::postDisconnected(bool ownLinkLost) {
+    postInbound({tInboundMessage::Kind::Bytes, ownLinkLost ? std::string("u\1", 2) : std::string("u")});
 }
 
 // ---- Sending.
@@ -196,9 +196,9 @@ void hNetworkMessage::ReceiveMessageHandler(int id) {
     }
 }
 
-void hNetworkMessage::replaceMatchEvents(int id) {
+void hNetworkMessage::replaceMatchEvents(int id, int value) {
     clearMatchEvents();
-    m_pMessageStackArray.push_back(event(id));
+    m_pMessageStackArray.push_back(MessageStack::createWithStack(id, value));
 }
 
 // ---- The handshake: each side answers a country with its wins, wins with its map, and a map with the start.

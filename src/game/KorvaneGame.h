@@ -268,7 +268,7 @@ private:
     void endMatchPlay();
     void concludeMatch();
     void showMatchResult();
-    void showConnectionLost();
+    void showConnectionLost(_nationWord nationWord);
 
     // KorvaneGameScore.cpp
     void scoreBlock(Block* block);

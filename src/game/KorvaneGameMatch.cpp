@@ -35,10 +35,11 @@ void KorvaneGame::networkUpdate(float /*seconds*/) {
         return concludeMatch();
     case eMatchMsg_EnemyLeft:
         concludeMatch();
-        return showConnectionLost();
+        return showConnectionLost(eNationWord_enemyExit);
     case eMatchMsg_Disconnected:
         endMatchPlay();
-        return showConnectionLost();
+        return showConnectionLost(event.m_nValue == kOwnConnectionLost ? eNationWord_networkError
+                                                                       : eNationWord_enemyExit);
     }
 }
 
@@ -108,10 +109,10 @@ void KorvaneGame::showMatchResult() {
     showResult(ResultLayer::createWithMultiMode(bridge().m_pMyInfo->m_nScore, bridge().m_pEnemyInfo->m_nScore, false));
 }
 
-void KorvaneGame::showConnectionLost() {
+void KorvaneGame::showConnectionLost(_nationWord nationWord) {
     bridge().clearMatchEvents();
     if (!getChildByTag(eTag_MatchNotice))
-        addChild(NoticeLayer::createWithNotice(eNotice_Ok, eNationWord_enemyExit), kZMatchNotice, eTag_MatchNotice);
+        addChild(NoticeLayer::createWithNotice(eNotice_Ok, nationWord), kZMatchNotice, eTag_MatchNotice);
 }
 
 void KorvaneGame::resetMultiGame() {

@@ -97,7 +97,8 @@ void NoticeLayer::ButtonCallback(Node* sender) {
     default:
         ui::playClick();
         bridge().JniMessage(eJni_AdMidHide);
-        if (m_nNationWord == eNationWord_enemyExit)
+        // The notices of a match that ended lead back to the main menu.
+        if (m_nNationWord == eNationWord_enemyExit || m_nNationWord == eNationWord_networkError)
             runAfter(0, [this] { delayEventAction(); });
         else
             removeFromParent();

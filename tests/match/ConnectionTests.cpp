@@ -56,11 +56,31 @@ TEST_F(MatchConnection, KilledServerEndsPlayWithoutAResult) {
     startMatch();
     scoreSomething();
     server.stop(SIGKILL);
-    awaitNotice();
+    awaitOwnConnectionNotice();
     EXPECT_EQ(game().m_nGameOrder, eGameOrder_End);
     play(125);
     EXPECT_EQ(resultCount(), 0);
     EXPECT_EQ(wins(), 0);
+    expectWayBackToTheMenu();
+}
+
+class MatchOnACuttablePath : public MatchTest {
+protected:
+    MatchOnACuttablePath() : MatchTest(Path::Cuttable) {}
+};
+
+// The opponent still hears the server, which tells it that this player is gone.
+TEST_F(MatchOnACuttablePath, OwnFailedNetworkIsToldAsSuchWithoutAResult) {
+    startMatch();
+    scoreSomething();
+    path->cut();
+    awaitOwnConnectionNotice();
+    EXPECT_EQ(game().m_nGameOrder, eGameOrder_End);
+    await("the news", [&] { return opponent->wasLeft; });
+    play(125);
+    EXPECT_EQ(resultCount(), 0);
+    EXPECT_EQ(wins(), 0);
+    EXPECT_THAT(driver.toasts(), Not(Contains(HasSubstr("Opponent connection lost."))));
     expectWayBackToTheMenu();
 }
 

@@ -34,8 +34,9 @@ std::vector<int> Opponent::heard(char letter) const {
     return values;
 }
 
-MatchTest::MatchTest()
-    : driver({.settings = {.matchServer = server.endpoint().toString()},
+MatchTest::MatchTest(Path kind)
+    : path(kind == Path::Cuttable ? std::make_unique<PathCutter>(server.endpoint()) : nullptr),
+      driver({.settings = {.matchServer = (path ? path->endpoint() : server.endpoint()).toString()},
               .player = drive::Player{.stagesCleared = 3, .rubies = 500}}) {
     driver.skipIntro();
 }
@@ -105,6 +106,11 @@ void MatchTest::awaitResult() {
 
 void MatchTest::awaitNotice() {
     await("the notice", [&] { return driver.hasText("Opponent connection lost."); });
+}
+
+void MatchTest::awaitOwnConnectionNotice() {
+    await("the notice", [&] { return driver.hasText("You must be connected"); });
+    EXPECT_FALSE(driver.hasText("Opponent connection lost."));
 }
 
 void MatchTest::expectWayBackToTheMenu() {

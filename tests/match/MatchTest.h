@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PathCutter.h"
 #include "RoomsProcess.h"
 #include "core/PhotonManager.h"
 #include "core/hGameControl.h"
@@ -46,7 +47,9 @@ class MatchTest : public testing::Test {
 protected:
     using Condition = std::function<bool()>;
 
-    MatchTest();
+    // The game reaches the server through a path that the test can cut, if it asks for one.
+    enum class Path { Direct, Cuttable };
+    explicit MatchTest(Path path = Path::Direct);
 
     // Waits for the network. The game's clock runs no faster than the real one, or its time-outs would strike.
     void await(const char* what, const Condition& condition);
@@ -64,6 +67,8 @@ protected:
     void startMatch();
     void awaitResult();
     void awaitNotice();
+    // The notice that this player's own connection failed.
+    void awaitOwnConnectionNotice();
     // By the notice's button.
     void expectWayBackToTheMenu();
     void scoreSomething();
@@ -75,6 +80,7 @@ protected:
     static int& myScore() { return bridge().m_pMyInfo->m_nScore; }
 
     RoomsProcess server;
+    std::unique_ptr<PathCutter> path;
     drive::Driver driver;
     std::optional<Opponent> opponent;
 

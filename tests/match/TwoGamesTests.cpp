@@ -1,4 +1,6 @@
+#include "Attacks.h"
 #include "RoomsProcess.h"
+#include "core/GameSettings.h"
 #include "game/GameUI.h"
 
 #include <gmock/gmock.h>
@@ -9,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -149,6 +153,41 @@ TEST(TwoGames, MeetAgreeOnTheWinnerAndPlayAgainUntilOneIsKilled) {
     winner.run("press btn_yes");
     await("the menu", [&] { return winner.offers("mode_multi"); });
     EXPECT_TRUE(winner.state()["missing"].empty());
+}
+
+// Four links of one address search, walk out on whomever they meet and search again, while two players look for a
+// match and, when walked out on, look again.
+TEST(TwoGames, MeetAndPlayWhileAStrangerWalksOutOnSearchers) {
+    const RoomsProcess server;
+    std::atomic<int> walkouts = 0;
+    const std::jthread stranger([&](std::stop_token stop) {
+        attacks::Walkouts links(server.endpoint(), attacks::loopback(0, 7, 1), GameSettings::current().applicationId, 4,
+                                "1.0.0");
+        while (!stop.stop_requested()) {
+            links.service();
+            walkouts = links.meetings();
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    GameProcess one(server, "1");
+    GameProcess other(server, "2");
+    await(
+        "a match of the two",
+        [&] {
+            for (GameProcess* game : {&one, &other}) {
+                if (game->offers("btn_yes"))
+                    game->run("press btn_yes");
+                else if (game->offers("mode_multi"))
+                    game->run("press mode_multi");
+            }
+            return one.mayAim() && other.mayAim();
+        },
+        90s);
+    EXPECT_EQ(one.state()["stage"], other.state()["stage"]);
+    shootUntilAbove(one, 0);
+    const std::string score = one.progress().at(0);
+    await("the score", [&] { return other.progress().at(1) == score; });
+    std::cout << "the stranger walked out on " << walkouts << " players\n";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "multiplayer/Client.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
@@ -118,6 +119,8 @@ protected:
                 probe.client.service();
             for (attacks::Intruder& intruder : m_intruders)
                 intruder.service();
+            if (m_idlers)
+                m_idlers->service();
             std::this_thread::sleep_for(1ms);
         }
         return done();
@@ -149,6 +152,7 @@ protected:
     RoomsProcess m_server;
     std::deque<Probe> m_probes;
     std::deque<attacks::Intruder> m_intruders;
+    std::optional<attacks::Idlers> m_idlers;
     Clock::time_point m_nextStamp;
 };
 
@@ -250,5 +254,109 @@ INSTANTIATE_TEST_SUITE_P(Floods, ConnectsUnderAttack,
                                          Flood{"a_thousand_addresses", addresses(1000)},
                                          Flood{"more_addresses_than_slots", addresses(5000)}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+} // namespace
+
+namespace {
+
+// Honest players who arrive one by one, each from an address of its own, and search once.
+struct Searcher final : Listener {
+    Searcher(const Endpoint& server, HostAddress from) : client(*this, "app", "1") {
+        client.connect({server, "1", "searcher", attacks::dotted(from)});
+    }
+
+    void connectReturn(Error error) override {
+        if (error == Error::None)
+            client.opJoinRandomOrCreateRoom();
+    }
+    // Strangers say nothing; an honest partner says hello at once.
+    void joinRoomEventAction(int playerCount) override {
+        if (playerCount == kRoomSize)
+            client.opRaiseEvent(0, {});
+    }
+    void customEventAction(std::uint8_t, ByteView) override { heardPartner = true; }
+    void leaveRoomEventAction() override { wasLeft = true; }
+
+    bool metAnHonestPlayer() const { return heardPartner && !wasLeft; }
+
+    Client client;
+    bool heardPartner = false;
+    bool wasLeft = false;
+};
+
+struct Walkers {
+    const char* name;
+    int links;
+};
+
+void PrintTo(const Walkers& walkers, std::ostream* out) {
+    *out << walkers.name;
+}
+
+class SearchesUnderAttack : public testing::TestWithParam<Walkers> {};
+
+// Twenty arrive over five seconds while the stranger walks out on whomever it meets.
+TEST_P(SearchesUnderAttack, HonestSearchersMeetEachOther) {
+    RoomsProcess server;
+    std::optional<attacks::Walkouts> stranger;
+    if (GetParam().links > 0)
+        stranger.emplace(server.endpoint(), attacks::loopback(0, 7, 1), "app", GetParam().links);
+    std::deque<Searcher> searchers;
+    const auto start = Clock::now();
+    const auto serviceAll = [&] {
+        if (stranger)
+            stranger->service();
+        for (Searcher& searcher : searchers)
+            searcher.client.service();
+        std::this_thread::sleep_for(1ms);
+    };
+    // The stranger is searching before the first honest player comes.
+    while (Clock::now() < start + 500ms)
+        serviceAll();
+    for (std::uint8_t i = 0; i < 20; ++i) {
+        searchers.emplace_back(server.endpoint(), attacks::loopback(0, 8, i + 1));
+        while (Clock::now() < start + 500ms + (i + 1) * 250ms)
+            serviceAll();
+    }
+    const auto met = [&] { return std::ranges::count_if(searchers, &Searcher::metAnHonestPlayer); };
+    const auto deadline = Clock::now() + 3s;
+    while (met() < 20 && Clock::now() < deadline)
+        serviceAll();
+
+    EXPECT_GE(met(), GetParam().links > 0 ? 18 : 20) << "the stranger met " << (stranger ? stranger->meetings() : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walkouts, SearchesUnderAttack,
+                         testing::Values(Walkers{"no_stranger", 0}, Walkers{"one_link", 1},
+                                         Walkers{"four_links_of_one_address", 4}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Every slot that an honest room does not hold is taken by a link that said hello and does nothing.
+class IdleLinks : public UnderAttack, public testing::WithParamInterface<bool> {};
+
+TEST_P(IdleLinks, GiveWaySoThatANewPlayerGetsIn) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+
+    std::vector<HostAddress> from;
+    for (int i = 0; i < 1023; ++i)
+        from.push_back(
+            attacks::loopback(5, static_cast<std::uint8_t>(i / 250), static_cast<std::uint8_t>(i % 250 + 1)));
+    attacks::Idlers& idlers = m_idlers.emplace(m_server.endpoint(), from, 4, GetParam());
+    ASSERT_TRUE(run(10s, [&] { return idlers.holding() + 4 >= Transport::kMaxLinks - 1; })) << idlers.holding();
+
+    const auto full = Clock::now();
+    Probe& newcomer = honest(20);
+    EXPECT_TRUE(run(3s, [&] { return newcomer.connected; }));
+    EXPECT_LT(newcomer.connectedAt - full, 3s);
+    newcomer.client.opJoinRandomOrCreateRoom();
+    EXPECT_TRUE(run(2s, [&] { return newcomer.players == 1; }));
+    expectRoomsPlayedOn();
+}
+
+INSTANTIATE_TEST_SUITE_P(Idlers, IdleLinks, testing::Bool(),
+                         [](const auto& test) { return test.param ? "dialling_again" : "holding_on"; });
 
 } // namespace

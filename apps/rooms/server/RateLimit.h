@@ -13,17 +13,31 @@ public:
     RateLimit(double perSecond, double burst) : m_perSecond(perSecond), m_burst(burst), m_tokens(burst) {}
 
     bool take() {
-        const auto now = Clock::now();
-        const std::chrono::duration<double> passed = now - m_filledAt;
-        m_tokens = std::min(m_burst, m_tokens + passed.count() * m_perSecond);
-        m_filledAt = now;
-        if (m_tokens < 1)
+        if (!hasToken())
             return false;
         m_tokens -= 1;
         return true;
     }
 
+    bool hasToken() {
+        refill();
+        return m_tokens >= 1;
+    }
+
+    bool isFull() const { return tokensAt(Clock::now()) >= m_burst; }
+
 private:
+    double tokensAt(Clock::time_point now) const {
+        const std::chrono::duration<double> passed = now - m_filledAt;
+        return std::min(m_burst, m_tokens + passed.count() * m_perSecond);
+    }
+
+    void refill() {
+        const auto now = Clock::now();
+        m_tokens = tokensAt(now);
+        m_filledAt = now;
+    }
+
     double m_perSecond;
     double m_burst;
     double m_tokens;

@@ -11,6 +11,13 @@ using multiplayer::RoomOptions;
 using multiplayer::Transport;
 
 constexpr std::chrono::seconds kHelloTimeout{4};
+// Between its hello and its search, or after a match, an honest client is idle for a moment, or for a few seconds
+// on a path that loses much; nobody waits longer for a link that does nothing.
+constexpr std::chrono::seconds kIdleLimit{10};
+// When the slots are nearly all taken, a link idle for this long gives way, so that a new player gets in.
+constexpr std::chrono::seconds kCrowdedIdleLimit{1};
+constexpr std::size_t kCrowdedHeadroom = 32;
+constexpr std::chrono::seconds kIdleAddressPause{30};
 constexpr std::chrono::milliseconds kLaggardCheckInterval{250};
 
 std::unique_ptr<Transport> listenOn(const multiplayer::Endpoint& endpoint) {
@@ -42,7 +49,15 @@ void Server::Relay::poll(std::chrono::milliseconds wait) {
 }
 
 void Server::Relay::linkOpened(LinkId link) {
-    m_players.emplace(link, Player{link});
+    const auto address = m_transport->addressOf(link);
+    // While slots are scarce, an address whose links sat idle gets none for a while.
+    if (isCrowded() && m_idleAddresses.contains(address))
+        return m_transport->abort(link, Error::TooSlow);
+    m_players.emplace(link, Player{link, address});
+}
+
+bool Server::Relay::isCrowded() const {
+    return m_players.size() + kCrowdedHeadroom >= Transport::kMaxLinks;
 }
 
 void Server::Relay::packetReceived(LinkId link, multiplayer::ByteView packet) {
@@ -85,6 +100,7 @@ Error Server::Relay::handle(Player& player, const wire::Hello& hello) {
         return Error::WrongProtocol;
     player.application = Application{hello.appId, hello.appVersion};
     player.name = fmt::format("{} ({})", hello.userName, hello.userId);
+    player.idleSince = Clock::now();
     send(player, wire::Welcome{});
     return Error::None;
 }
@@ -92,23 +108,54 @@ Error Server::Relay::handle(Player& player, const wire::Hello& hello) {
 Error Server::Relay::handle(Player& player, const wire::JoinOrCreate& request) {
     if (!player.maySearch())
         return Error::InvalidMessage;
-    const auto suits = [&](const RoomOptions& options) { return options == request.options; };
-    Room* waiting = m_rooms.findWaiting(*player.application, suits);
-    enterRoom(player, waiting ? *waiting : m_rooms.open(*player.application, request.options));
+    if (mayWalkOut(player))
+        search(player, request);
+    else
+        player.heldSearch = request;
     return Error::None;
 }
 
 Error Server::Relay::handle(Player& player, const wire::JoinFiltered& request) {
     if (!player.maySearch())
         return Error::InvalidMessage;
+    if (mayWalkOut(player))
+        search(player, request);
+    else
+        player.heldSearch = request;
+    return Error::None;
+}
+
+void Server::Relay::search(Player& player, const wire::JoinOrCreate& request) {
+    const auto suits = [&](const RoomOptions& options) { return options == request.options; };
+    Room* waiting = m_rooms.findWaiting(*player.application, suits);
+    enterRoom(player, waiting ? *waiting : m_rooms.open(*player.application, request.options));
+}
+
+void Server::Relay::search(Player& player, const wire::JoinFiltered& request) {
     const auto suits = [&](const RoomOptions& options) {
         return options.lobby == request.lobby && request.filter.accepts(options);
     };
-    if (Room* waiting = m_rooms.findWaiting(*player.application, suits))
+    if (Room* waiting = m_rooms.findWaiting(*player.application, suits)) {
         enterRoom(player, *waiting);
-    else
+    } else {
+        player.idleSince = Clock::now();
         send(player, wire::NoMatch{});
-    return Error::None;
+    }
+}
+
+bool Server::Relay::mayWalkOut(Player& player) {
+    const auto found = m_walkoutsOfAddress.find(player.address);
+    return player.walkouts.hasToken() && (found == m_walkoutsOfAddress.end() || found->second.hasToken());
+}
+
+void Server::Relay::releaseHeldSearches() {
+    for (auto& [link, player] : m_players) {
+        if (player.heldSearch && mayWalkOut(player)) {
+            const Search request = *player.heldSearch;
+            player.heldSearch.reset();
+            std::visit([&](const auto& body) { search(player, body); }, request);
+        }
+    }
 }
 
 Error Server::Relay::handle(Player& player, const wire::Event& event) {
@@ -138,8 +185,14 @@ void Server::Relay::enterRoom(Player& player, Room& room) {
 }
 
 void Server::Relay::leaveRoom(Player& player) {
+    const auto now = Clock::now();
     if (m_rooms.isWaiting(*player.room))
         m_log(fmt::format("room {}: {} met nobody", player.room->number, player.name));
+    else if (player.room->players.size() == multiplayer::kRoomSize && now - player.room->metAt < kShortStay) {
+        player.walkouts.take();
+        m_walkoutsOfAddress.try_emplace(player.address, kWalkoutsPerSecond, kWalkoutsOfAnAddress).first->second.take();
+    }
+    player.idleSince = now;
     sendToOthers(player, wire::PlayerLeft{});
     m_rooms.unseat(*player.room, player.link);
     player.room = nullptr;
@@ -170,13 +223,28 @@ void Server::Relay::dropLaggards() {
         return;
     m_nextLaggardCheck = now + kLaggardCheckInterval;
 
+    releaseHeldSearches();
+    forgetAddressesThatMayWalkOut();
+
+    const bool crowded = isCrowded();
+    std::erase_if(m_idleAddresses, [&](const auto& entry) { return now > entry.second; });
+    const auto helloLimit = crowded ? Clock::duration(kCrowdedIdleLimit) : Clock::duration(kHelloTimeout);
+    const auto idleLimit = crowded ? Clock::duration(kCrowdedIdleLimit) : Clock::duration(kIdleLimit);
     std::vector<LinkId> laggards;
     for (const auto& [link, player] : m_players) {
-        if (player.stalled || (!player.application && now - player.arrivedAt > kHelloTimeout))
+        const bool silent = !player.application && now - player.arrivedAt > helloLimit;
+        const bool idle = player.application && player.isIdle() && now - player.idleSince > idleLimit;
+        if (player.stalled || silent || idle)
             laggards.push_back(link);
+        if (crowded && (silent || idle))
+            m_idleAddresses[player.address] = now + kIdleAddressPause;
     }
     for (const LinkId link : laggards)
         drop(link, Error::TooSlow);
+}
+
+void Server::Relay::forgetAddressesThatMayWalkOut() {
+    std::erase_if(m_walkoutsOfAddress, [](auto& entry) { return entry.second.isFull(); });
 }
 
 } // namespace rooms

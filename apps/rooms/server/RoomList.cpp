@@ -19,8 +19,10 @@ Room& RoomList::open(const Application& application, const multiplayer::RoomOpti
 
 void RoomList::seat(Room& room, LinkId player) {
     room.players.push_back(player);
-    if (room.players.size() == multiplayer::kRoomSize)
+    if (room.players.size() == multiplayer::kRoomSize) {
         m_waiting.erase(room.number);
+        room.metAt = std::chrono::steady_clock::now();
+    }
 }
 
 void RoomList::unseat(Room& room, LinkId player) {

@@ -2,6 +2,7 @@
 
 #include "multiplayer/Transport.h"
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <unordered_map>
@@ -24,6 +25,8 @@ struct Room {
     multiplayer::RoomOptions options;
     // In the order they came.
     std::vector<LinkId> players;
+    // When the room was full.
+    std::chrono::steady_clock::time_point metAt;
 };
 
 // Who sits where. A room takes players until it has once been full: whoever stays behind after a match is looking at

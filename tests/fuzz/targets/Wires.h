@@ -35,6 +35,10 @@ public:
     void toggleCongestion(LinkId link);
 
     std::uint16_t port() const override { return 1; }
+    // Each link from an address of its own.
+    multiplayer::HostAddress addressOf(LinkId link) const override {
+        return static_cast<multiplayer::HostAddress>(link);
+    }
     void poll(Handler& handler, std::chrono::milliseconds wait) override;
     bool send(LinkId link, multiplayer::ByteView packet) override;
     void flush() override {}

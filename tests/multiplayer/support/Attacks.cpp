@@ -135,6 +135,90 @@ void Intruder::service() {
     }
 }
 
+std::string dotted(multiplayer::HostAddress address) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&address);
+    return std::to_string(bytes[0]) + '.' + std::to_string(bytes[1]) + '.' + std::to_string(bytes[2]) + '.' +
+           std::to_string(bytes[3]);
+}
+
+struct Walkouts::Link final : multiplayer::Listener {
+    Link(const std::string& appId, const std::string& appVersion, int& meetingCount)
+        : client(*this, appId, appVersion), meetings(meetingCount) {}
+
+    void joinRoomEventAction(int playerCount) override {
+        if (playerCount == multiplayer::kRoomSize && client.opLeaveRoom())
+            ++meetings;
+    }
+    void leaveRoomEventAction() override { client.opLeaveRoom(); }
+
+    multiplayer::Client client;
+    int& meetings;
+};
+
+Walkouts::Walkouts(const multiplayer::Endpoint& server, multiplayer::HostAddress from, const std::string& appId,
+                   int links, const std::string& appVersion)
+    : m_server(server), m_from(dotted(from)) {
+    for (int i = 0; i < links; ++i)
+        m_links.push_back(std::make_unique<Link>(appId, appVersion, m_meetings));
+}
+
+Walkouts::~Walkouts() = default;
+
+void Walkouts::service() {
+    using State = multiplayer::Client::State;
+    for (const auto& link : m_links) {
+        multiplayer::Client& client = link->client;
+        switch (client.getState()) {
+        case State::Disconnected:
+            client.connect({m_server, "0", "walkout", m_from});
+            break;
+        case State::Connected:
+            client.opJoinRandomOrCreateRoom();
+            break;
+        default:
+            break;
+        }
+        client.service();
+    }
+}
+
+struct Idlers::Link {
+    Link(const multiplayer::Endpoint& server, multiplayer::HostAddress address)
+        : host(server, address), from(address) {}
+    BareHost host;
+    multiplayer::HostAddress from;
+    bool greeted = false;
+};
+
+Idlers::Idlers(const multiplayer::Endpoint& server, std::vector<multiplayer::HostAddress> from, int perAddress,
+               bool redial)
+    : m_server(server), m_redial(redial) {
+    for (const multiplayer::HostAddress address : from)
+        for (int i = 0; i < perAddress; ++i)
+            m_links.push_back(std::make_unique<Link>(server, address));
+}
+
+Idlers::~Idlers() = default;
+
+void Idlers::service() {
+    namespace wire = multiplayer::wire;
+    for (auto& link : m_links) {
+        link->host.service();
+        if (link->host.droppedFor) {
+            ++m_dropped;
+            if (m_redial)
+                link = std::make_unique<Link>(m_server, link->from);
+            continue;
+        }
+        if (link->host.connected && !std::exchange(link->greeted, true))
+            link->host.send(*wire::encode(wire::Hello{wire::kProtocolVersion, "idle", "1", "0", "idler"}));
+    }
+}
+
+std::size_t Idlers::holding() const {
+    return std::ranges::count_if(m_links, [](const auto& link) { return link->greeted && !link->host.droppedFor; });
+}
+
 void floodConnects(const multiplayer::Endpoint& server, const std::vector<multiplayer::HostAddress>& from,
                    std::size_t count) {
     const ENetAddress to{*multiplayer::parseHostAddress(server.host), server.port};

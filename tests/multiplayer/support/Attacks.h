@@ -1,9 +1,12 @@
 #pragma once
 
 #include "BareHost.h"
+#include "multiplayer/Client.h"
 #include "multiplayer/Endpoint.h"
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +16,7 @@ namespace attacks {
 
 // 127.0.0.0/8 is loopback as a whole, so a test can speak from as many addresses as it likes.
 multiplayer::HostAddress loopback(std::uint8_t second, std::uint8_t third, std::uint8_t fourth);
+std::string dotted(multiplayer::HostAddress address);
 
 // Commands of the ENet protocol, one at a time, as they travel.
 multiplayer::Bytes reliableCommand(std::uint16_t sequence, multiplayer::ByteView data = {});
@@ -59,6 +63,47 @@ private:
     bool m_attacked = false;
     // Uses the host's socket, so it ends first.
     std::jthread m_sender;
+};
+
+// Links of one address that search, leave the moment they meet someone, and search again, as fast as the server
+// lets them.
+class Walkouts {
+public:
+    Walkouts(const multiplayer::Endpoint& server, multiplayer::HostAddress from, const std::string& appId, int links,
+             const std::string& appVersion = "1");
+    ~Walkouts();
+
+    void service();
+    // Players that one of the links met and left.
+    int meetings() const { return m_meetings; }
+
+private:
+    struct Link;
+    multiplayer::Endpoint m_server;
+    std::string m_from;
+    std::deque<std::unique_ptr<Link>> m_links;
+    int m_meetings = 0;
+};
+
+// Links that say hello and then do nothing, `perAddress` from each address. Once the server drops one, it dials
+// again if `redial` says so.
+class Idlers {
+public:
+    Idlers(const multiplayer::Endpoint& server, std::vector<multiplayer::HostAddress> from, int perAddress,
+           bool redial);
+    ~Idlers();
+
+    void service();
+    // Links that said hello and are still open.
+    std::size_t holding() const;
+    std::size_t dropped() const { return m_dropped; }
+
+private:
+    struct Link;
+    multiplayer::Endpoint m_server;
+    bool m_redial;
+    std::vector<std::unique_ptr<Link>> m_links;
+    std::size_t m_dropped = 0;
 };
 
 // Sends `count` ENet connects that are never followed up, from each address in turn, a few from each.

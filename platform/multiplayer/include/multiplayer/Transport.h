@@ -52,6 +52,8 @@ public:
     virtual ~Transport() = default;
 
     virtual std::uint16_t port() const = 0;
+    // Where the other end of an open link sends from now.
+    virtual HostAddress addressOf(LinkId link) const = 0;
     // Sends what is queued and reports what arrived, waiting at most `wait` for the first of it.
     // The handler may call anything here but `poll` and the destructor.
     virtual void poll(Handler& handler, std::chrono::milliseconds wait) = 0;
