@@ -297,6 +297,7 @@ private:
     void resetGameData_Cloud();
     void resetGameData_Etc();
     void provideBallAndUserId();
+    void provideComputerId();
     void settleOwedRewards();
     bool isEarned(const tOwedReward& reward) const;
     void noteTokens();

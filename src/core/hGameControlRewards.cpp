@@ -108,6 +108,8 @@ void hGameControl::credit(const tOwedReward& owed, bool shown) {
 // One write holds the rewards with their marks, and with what the main menu is to show of them, so that no kill can
 // part them. Unpaid on disk, they stay unpaid here too.
 bool hGameControl::pay(const std::vector<tOwedReward>& rewards, _saveGameDataKind holdings, bool shown) {
+    if (shown)
+        provideComputerId();
     const Payments before = payments();
     for (const tOwedReward& owed : rewards)
         credit(owed, shown);

@@ -10,6 +10,7 @@
 #include "core/hSound.h"
 #include "engine/Clock.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 
 #include <fmt/core.h>
 
@@ -116,10 +117,16 @@ void hGameControl::savedGame_Load() {
     Dictionary values = engine::plist::read(m_strWritablePath + save::kFlagFile).value_or(Dictionary());
     m_bSavedGame = parse::toFlag(values[kSavedGameKey]);
     m_strComputerId = values[kComputerKey];
-    if (m_strComputerId.empty()) {
-        m_strComputerId = fmt::format("{:08x}{:08x}", std::random_device()(), std::random_device()());
-        save::updateDictionary(m_strWritablePath + save::kFlagFile, {{kComputerKey, m_strComputerId}});
-    }
+}
+
+// Made when this computer first pays what the main menu is to show. Should it not reach the disk, the next launch
+// takes that box for another computer's, and shows none.
+void hGameControl::provideComputerId() {
+    if (!m_strComputerId.empty())
+        return;
+    m_strComputerId = fmt::format("{:08x}{:08x}", std::random_device()(), std::random_device()());
+    if (!save::updateDictionary(m_strWritablePath + save::kFlagFile, {{kComputerKey, m_strComputerId}}))
+        engine::log::warning("cannot save the id of this computer");
 }
 
 void hGameControl::gameData_Load() {
