@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -174,11 +175,16 @@ std::optional<std::string> readRegular(const std::string& path, std::size_t limi
     return contents;
 }
 
+// Some file systems cannot rename without replacing, others have no second names; each does one of the two.
 bool renameToFreeName(const std::string& from, const std::string& to) {
-    if (!isWritable(from) || !isWritable(to) || ::link(from.c_str(), to.c_str()) != 0)
+    if (!isWritable(from) || !isWritable(to))
         return false;
-    if (::unlink(from.c_str()) != 0)
-        log::warning("cannot remove {}: {}", from, std::strerror(errno));
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if ((errno != EINVAL && errno != ENOSYS) || ::link(from.c_str(), to.c_str()) != 0)
+            return false;
+        if (::unlink(from.c_str()) != 0)
+            log::warning("cannot remove {}: {}", from, std::strerror(errno));
+    }
     Descriptor(std::filesystem::path(to).parent_path(), O_RDONLY | O_DIRECTORY).sync();
     return true;
 }
