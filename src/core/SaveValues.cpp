@@ -75,6 +75,8 @@ constexpr SaveSlot kSlots[] = {
 
 constexpr const char* kMainQuestLevelsKey = "eSaveKind_MainQuestInfo[0]";
 constexpr const char* kMainQuestProgressKey = "eSaveKind_MainQuestInfo[1]";
+// The computer that paid what the main menu is to show.
+constexpr const char* kUnseenOwnerKey = "eSaveKind_RewardUnseenBy";
 
 SaveSlot slotOf(_saveGameDataKind kind) {
     return kind >= 0 && kind < std::ssize(kSlots) ? kSlots[kind] : SaveSlot();
@@ -132,6 +134,14 @@ template <class Records, class Field = std::identity>
 void fill(Records& records, const std::vector<std::string_view>& items, Field field = {}) {
     for (std::size_t i = 0; i < std::min(records.size(), items.size()); ++i)
         std::invoke(field, records[i]) = parse::toInt(items[i]);
+}
+
+// What a reward can be: digits alone, and no more than a purse can hold.
+std::optional<int> unseenAmountOf(std::string_view item) {
+    const bool isNumber =
+        !item.empty() && std::ranges::all_of(item, [](char digit) { return digit >= '0' && digit <= '9'; });
+    const std::int64_t amount = parse::toLong(item);
+    return isNumber && amount <= kMaxSavedRubies ? std::optional(static_cast<int>(amount)) : std::nullopt;
 }
 
 // Five numbers a reward; a reward cut short is dropped.
@@ -231,7 +241,7 @@ Dictionary SaveValues::entries(_saveGameDataKind kind, int value) const {
     case eSaveKind_RewardPaid:
         return {entry(kind, listOf(m_game.m_vecPaidRewards))};
     case eSaveKind_RewardUnseen:
-        return {entry(kind, listOf(m_game.m_arrUnseenRewards))};
+        return {entry(kind, listOf(m_game.m_arrUnseenRewards)), {kUnseenOwnerKey, m_game.m_strComputerId}};
     case eSaveKind_ResultEarned: {
         const tResultEarned& earned = m_game.m_tResultEarned;
         return {entry(kind, listOf(std::array{earned.nClassicBest, int(earned.nTab), earned.nStage, earned.nStars}))};
@@ -328,7 +338,21 @@ void SaveValues::readGameFile(const Dictionary& values) {
         for (const std::string_view token : parse::closedItems(textOf(values, eSaveKind_RewardPaid)))
             m_game.m_vecPaidRewards.push_back(parse::toInt(token));
     }
-    fill(m_game.m_arrUnseenRewards, parse::closedItems(textOf(values, eSaveKind_RewardUnseen)));
+    readUnseenRewards(values);
+}
+
+// The game file travels with the cloud: a box that another computer paid is that computer's to show. Files of older
+// builds name no computer.
+void SaveValues::readUnseenRewards(const Dictionary& values) {
+    const std::string_view owner = textOf(values, kUnseenOwnerKey);
+    const bool isOwn = owner.empty() || owner == m_game.m_strComputerId;
+    const std::vector<std::string_view> items = parse::closedItems(textOf(values, eSaveKind_RewardUnseen));
+    for (std::size_t kind = 0; kind < m_game.m_arrUnseenRewards.size(); ++kind) {
+        const std::optional<int> amount = kind < items.size() ? unseenAmountOf(items[kind]) : 0;
+        m_game.m_arrUnseenRewards[kind] = isOwn ? amount.value_or(0) : 0;
+        // Dropped, and written so with the next save of the file.
+        m_game.m_bUnseenUnsaved = m_game.m_bUnseenUnsaved || (isOwn && !amount);
+    }
 }
 
 void SaveValues::readMainQuests(const Dictionary& values) {

@@ -36,6 +36,7 @@ private:
     int heldValue(_saveGameDataKind kind) const;
 
     void readMainQuests(const engine::Dictionary& values);
+    void readUnseenRewards(const engine::Dictionary& values);
     void readDailyQuests(const engine::Dictionary& values);
     void readOptions(const engine::Dictionary& values);
     void readCounters(const engine::Dictionary& values);

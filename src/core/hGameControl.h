@@ -292,7 +292,8 @@ private:
     std::string pathToLoad(const char* file) const;
     void etcGameData_Save(_saveGameDataKind kind, int value, float unused);
     void savedGameData_Save(_saveGameDataKind kind, int value, float unused);
-    void writeEtcFile(engine::Dictionary changes);
+    // False when the file could not be written and holds what it held.
+    bool writeEtcFile(engine::Dictionary changes);
     // False when the file could not be written and holds what it held.
     bool writeGameFile(const engine::Dictionary& changes);
     void savedGameData_Load();
@@ -301,12 +302,22 @@ private:
     void resetGameData_Cloud();
     void resetGameData_Etc();
     void provideBallAndUserId();
+    void provideComputerId();
     void settleOwedRewards();
     // Raises the best score and the stars to what the last end screen earned, where a save of them did not happen.
     void finishResultSaves();
     bool isEarned(const tOwedReward& reward) const;
+    bool awaitsItsStars(const tOwedReward& reward) const;
+    void noteTokens();
     int newRewardToken();
-    int& holding(_owedKind kind);
+    bool isMarked(int token) const;
+    bool isPromised(int token) const;
+    // Adds the reward to its holding and marks its token; `shown` also keeps it for the main menu to show.
+    void credit(const tOwedReward& owed, bool shown);
+    // False when the payment could not be written, and nothing of it is kept.
+    bool pay(const std::vector<tOwedReward>& rewards, _saveGameDataKind holdings, bool shown);
+    // False when their removal could not be written, and they are kept.
+    bool dropPromises(const std::function<bool(const tOwedReward&)>& isDropped);
     // What paying a reward changes in memory, so that a payment whose write failed can be taken back.
     struct Payments {
         std::array<int, kOwedKindCount> arrHoldings;
@@ -334,6 +345,10 @@ private:
     bool m_bLoaded = false;
     // The promises found at launch, or after a reload, have been settled.
     bool m_bRewardsSettled = false;
+    // What the main menu is to show differs from the game file, which the next write that works mends.
+    bool m_bUnseenUnsaved = false;
+    // Of this installation; the boxes that it shows are those that it paid. It stays out of the files that travel.
+    std::string m_strComputerId;
 };
 
 inline hGameControl& control() {

@@ -13,16 +13,49 @@
 #include "core/SaveFiles.h"
 #include "core/SaveValues.h"
 
-#include <algorithm>
-#include <stdexcept>
+#include "engine/Log.h"
 
-int hGameControl::newRewardToken() {
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Where each _owedKind is held, and the value that saves it.
+struct Holding {
+    int hGameControl::*field;
+    _saveGameDataKind saveKind;
+};
+
+constexpr std::array<Holding, kOwedKindCount> kHoldings{{
+    {&hGameControl::m_nRuby, eSaveKind_Ruby},
+    {&hGameControl::m_nItemNum1, eSaveKind_ItemNum1},
+    {&hGameControl::m_nItemNum2, eSaveKind_ItemNum2},
+}};
+
+} // namespace
+
+// Tokens are never reused, also not those of promises and marks that came from the files.
+void hGameControl::noteTokens() {
     for (const tOwedReward& owed : m_vecOwedRewards)
         m_nLastRewardToken = std::max(m_nLastRewardToken, owed.nToken);
     for (const int paid : m_vecPaidRewards)
         m_nLastRewardToken = std::max(m_nLastRewardToken, paid);
+}
+
+int hGameControl::newRewardToken() {
+    noteTokens();
     m_vecTokensOfThisRun.push_back(++m_nLastRewardToken);
     return m_nLastRewardToken;
+}
+
+bool hGameControl::isMarked(int token) const {
+    return std::ranges::find(m_vecPaidRewards, token) != m_vecPaidRewards.end();
+}
+
+bool hGameControl::isPromised(int token) const {
+    return std::ranges::find(m_vecOwedRewards, token, &tOwedReward::nToken) != m_vecOwedRewards.end();
 }
 
 int hGameControl::oweReward(_owedKind kind, int amount, _saveGameDataKind progress) {
@@ -46,15 +79,28 @@ std::vector<int> hGameControl::oweRewards(std::vector<tOwedReward> rewards,
     }
     if (!tokens.empty())
         changes.merge(values.entries(eSaveKind_RewardOwed));
-    writeEtcFile(std::move(changes));
+    if (writeEtcFile(std::move(changes)))
+        return tokens;
+    // The progress is not on disk either, so the player can earn those rewards again; paid now, they would be paid
+    // twice. A reward with a condition of its own is kept, as in the overload below: its claim checks the disk.
+    for (std::size_t i = 0; i < rewards.size(); ++i) {
+        if (rewards[i].nCondition != eOwedIf_Always)
+            continue;
+        const int token = std::exchange(tokens[i], 0);
+        std::erase_if(m_vecOwedRewards, [token](const tOwedReward& owed) { return owed.nToken == token; });
+        std::erase(m_vecTokensOfThisRun, token);
+    }
     return tokens;
 }
 
+// Should the promise not reach the disk, the claim still pays once its condition is there; only a kill before the
+// claim then loses the reward, where otherwise the progress would be lost.
 int hGameControl::oweReward(_owedKind kind, int amount, _owedCondition condition, std::int64_t conditionValue,
                             const std::function<void()>& saveProgress) {
     const int token = newRewardToken();
     m_vecOwedRewards.push_back({token, kind, amount, condition, conditionValue});
-    gameData_Save(eSaveKind_RewardOwed);
+    if (!writeEtcFile(SaveValues(*this).entries(eSaveKind_RewardOwed)))
+        engine::log::warning("cannot save the promise of reward {}", token);
     saveProgress();
     return token;
 }
@@ -71,48 +117,56 @@ void hGameControl::restore(const Payments& before) {
     m_vecPaidRewards = before.vecMarks;
 }
 
-int& hGameControl::holding(_owedKind kind) {
-    switch (kind) {
-    case eOwed_ItemNum1:
-        return m_nItemNum1;
-    case eOwed_ItemNum2:
-        return m_nItemNum2;
-    default:
-        return m_nRuby;
-    }
+void hGameControl::credit(const tOwedReward& owed, bool shown) {
+    int& held = this->*kHoldings[owed.nKind].field;
+    held = saturatedSum(held, owed.nAmount);
+    if (shown)
+        m_arrUnseenRewards[owed.nKind] = saturatedSum(m_arrUnseenRewards[owed.nKind], owed.nAmount);
+    m_vecPaidRewards.push_back(owed.nToken);
+}
+
+// One write holds the rewards with their marks, and with what the main menu is to show of them, so that no kill can
+// part them. Unpaid on disk, they stay unpaid here too.
+bool hGameControl::pay(const std::vector<tOwedReward>& rewards, _saveGameDataKind holdings, bool shown) {
+    if (shown)
+        provideComputerId();
+    const Payments before = payments();
+    for (const tOwedReward& owed : rewards)
+        credit(owed, shown);
+    const SaveValues values(*this);
+    engine::Dictionary changes = values.entries(holdings);
+    changes.merge(values.entries(eSaveKind_RewardPaid));
+    if (shown)
+        changes.merge(values.entries(eSaveKind_RewardUnseen));
+    if (writeGameFile(changes))
+        return true;
+    restore(before);
+    return false;
+}
+
+// The promises stay here as long as they stay on disk, and their marks with them.
+bool hGameControl::dropPromises(const std::function<bool(const tOwedReward&)>& isDropped) {
+    std::vector<tOwedReward> kept = m_vecOwedRewards;
+    std::erase_if(kept, isDropped);
+    std::swap(m_vecOwedRewards, kept);
+    if (writeEtcFile(SaveValues(*this).entries(eSaveKind_RewardOwed)))
+        return true;
+    std::swap(m_vecOwedRewards, kept);
+    return false;
 }
 
 void hGameControl::payReward(int token, bool onMainMenu) {
-    if (token <= 0)
+    if (token <= 0 || isMarked(token))
         return;
     const auto owed = std::ranges::find(m_vecOwedRewards, token, &tOwedReward::nToken);
     // Unpaid, the promise stays on disk: should its progress reach the file later, the next launch pays it.
-    if (owed == m_vecOwedRewards.end() || !isEarned(*owed))
+    if (owed == m_vecOwedRewards.end() || !isEarned(*owed) ||
+        !pay({*owed}, kHoldings[owed->nKind].saveKind, onMainMenu))
         return;
-    constexpr _saveGameDataKind kHoldingKeys[] = {eSaveKind_Ruby, eSaveKind_ItemNum1, eSaveKind_ItemNum2};
-    const Payments before = payments();
-    int& held = holding(owed->nKind);
-    held = saturatedSum(held, owed->nAmount);
-    m_vecPaidRewards.push_back(token);
-    const SaveValues values(*this);
-    engine::Dictionary changes = values.entries(kHoldingKeys[owed->nKind]);
-    changes.merge(values.entries(eSaveKind_RewardPaid));
-    // What the main menu is to show is kept in the write that pays it, so that no kill can hide it.
-    if (onMainMenu) {
-        m_arrUnseenRewards[owed->nKind] = saturatedSum(m_arrUnseenRewards[owed->nKind], owed->nAmount);
-        changes.merge(values.entries(eSaveKind_RewardUnseen));
-    }
-    // Unpaid on disk, the reward stays unpaid here too, and its promise stays for a later launch to pay.
-    if (!writeGameFile(changes)) {
-        restore(before);
-        return;
-    }
-
-    m_vecOwedRewards.erase(owed);
     std::erase(m_vecTokensOfThisRun, token);
-    gameData_Save(eSaveKind_RewardOwed);
     // The file keeps the mark until the next one is written, which does no harm: a new token is above it.
-    std::erase(m_vecPaidRewards, token);
+    if (dropPromises([token](const tOwedReward& promise) { return promise.nToken == token; }))
+        std::erase(m_vecPaidRewards, token);
 }
 
 // Asks the files, not the game: a record that could not be written is still held in memory.
@@ -132,6 +186,16 @@ bool hGameControl::isEarned(const tOwedReward& reward) const {
     }
 }
 
+// A stage's box whose stars the last end screen could not write yet: a later launch writes them from the screen's
+// record and then pays the box.
+bool hGameControl::awaitsItsStars(const tOwedReward& reward) const {
+    const tResultEarned& earned = m_tResultEarned;
+    const bool stage = reward.nCondition == eOwedIf_StageCleared || reward.nCondition == eOwedIf_NonstopCleared;
+    const _tabKind tab = reward.nCondition == eOwedIf_NonstopCleared ? eTab_Nonstop : eTab_Stage;
+    return stage && !isEarned(reward) && earned.nStage == reward.nConditionValue && earned.nTab == tab &&
+           storedStageState(earned.nStage, tab) < earned.nStars;
+}
+
 void hGameControl::setGPGstep(_gpgProcessStep step) {
     m_nGpgStep = step;
     if (step == eGpgStep_Ready || step == eGpgStep_Failed)
@@ -148,53 +212,31 @@ void hGameControl::settleWithoutSync() {
 void hGameControl::settleOwedRewards() {
     if (!m_bLoaded || std::exchange(m_bRewardsSettled, true))
         return;
+    noteTokens();
     const auto isOfThisRun = [this](const tOwedReward& owed) {
         return std::ranges::find(m_vecTokensOfThisRun, owed.nToken) != m_vecTokensOfThisRun.end();
     };
-    const Payments before = payments();
+    std::vector<tOwedReward> due;
     bool found = false;
-    bool paid = false;
     for (const tOwedReward& owed : m_vecOwedRewards) {
-        m_nLastRewardToken = std::max(m_nLastRewardToken, owed.nToken);
-        if (isOfThisRun(owed))
-            continue;
-        found = true;
-        if (std::ranges::find(m_vecPaidRewards, owed.nToken) != m_vecPaidRewards.end() || !isEarned(owed))
-            continue;
-        int& held = holding(owed.nKind);
-        held = saturatedSum(held, owed.nAmount);
-        m_arrUnseenRewards[owed.nKind] = saturatedSum(m_arrUnseenRewards[owed.nKind], owed.nAmount);
-        m_vecPaidRewards.push_back(owed.nToken);
-        paid = true;
+        found = found || !isOfThisRun(owed);
+        if (!isOfThisRun(owed) && !isMarked(owed.nToken) && isEarned(owed))
+            due.push_back(owed);
     }
-    for (const int mark : m_vecPaidRewards)
-        m_nLastRewardToken = std::max(m_nLastRewardToken, mark);
-
-    if (paid) {
-        const SaveValues values(*this);
-        engine::Dictionary changes = values.entries(eSaveKind_ItemAndRuby);
-        changes.merge(values.entries(eSaveKind_RewardPaid));
-        changes.merge(values.entries(eSaveKind_RewardUnseen));
-        // The promises stay, so that a later launch pays them.
-        if (!writeGameFile(changes)) {
-            restore(before);
-            return;
-        }
-    }
-    if (found) {
-        std::erase_if(m_vecOwedRewards, [&](const tOwedReward& owed) { return !isOfThisRun(owed); });
-        gameData_Save(eSaveKind_RewardOwed);
-    }
-    // The promises that the marks tell about are gone from disk now.
-    if (!m_vecPaidRewards.empty()) {
-        m_vecPaidRewards.clear();
+    // The promises stay, so that a later launch pays them.
+    if (!due.empty() && !pay(due, eSaveKind_ItemAndRuby, true))
+        return;
+    if (found && !dropPromises([&](const tOwedReward& owed) { return !isOfThisRun(owed) && !awaitsItsStars(owed); }))
+        return;
+    // Only the marks whose promises are gone from disk.
+    if (std::erase_if(m_vecPaidRewards, [this](int token) { return !isPromised(token); }) > 0)
         gameData_Save(eSaveKind_RewardPaid);
-    }
 }
 
 void hGameControl::forgetUnseenReward(_owedKind kind) {
     if (m_arrUnseenRewards[kind] == 0)
         return;
     m_arrUnseenRewards[kind] = 0;
-    gameData_Save(eSaveKind_RewardUnseen);
+    // Else the next write of the file that works takes it along.
+    m_bUnseenUnsaved = !writeGameFile(SaveValues(*this).entries(eSaveKind_RewardUnseen));
 }

@@ -10,7 +10,11 @@
 #include "core/hSound.h"
 #include "engine/Clock.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 
+#include <fmt/core.h>
+
+#include <random>
 #include <stdexcept>
 
 namespace files = engine::files;
@@ -19,6 +23,8 @@ using engine::Dictionary;
 namespace {
 
 constexpr const char* kSavedGameKey = "bSavedGame";
+// The flag file stays on this computer.
+constexpr const char* kComputerKey = "computer";
 
 // Reaching this stage opens the real-time tab.
 constexpr int kNonstopOpeningStage = 51;
@@ -62,14 +68,14 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value, float) {
     writeEtcFile(SaveValues(*this).entries(kind, value));
 }
 
-void hGameControl::writeEtcFile(Dictionary changes) {
+bool hGameControl::writeEtcFile(Dictionary changes) {
     const SaveValues values(*this);
     if (!files::exists(pathToLoad(save::kEtcFile))) {
         m_nUserState = eUser_New;
         changes.merge(values.entries(eSaveKind_UserState, m_nUserState));
     }
-    save::updateDictionary(accountPath(save::kEtcFile), changes, m_strWritablePath + save::kEtcFile,
-                           [&values] { return values.wholeFile(SaveValues::File::Etc); });
+    return save::updateDictionary(accountPath(save::kEtcFile), changes, m_strWritablePath + save::kEtcFile,
+                                  [&values] { return values.wholeFile(SaveValues::File::Etc); });
 }
 
 void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value, float) {
@@ -78,8 +84,13 @@ void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value, float) 
 
 bool hGameControl::writeGameFile(const Dictionary& changes) {
     const SaveValues values(*this);
-    return save::updateDictionary(accountPath(save::kGameFile), changes, m_strWritablePath + save::kGameFile,
-                                  [&values] { return values.wholeFile(SaveValues::File::Game); });
+    Dictionary all = changes;
+    if (m_bUnseenUnsaved)
+        all.merge(values.entries(eSaveKind_RewardUnseen));
+    const bool written = save::updateDictionary(accountPath(save::kGameFile), all, m_strWritablePath + save::kGameFile,
+                                                [&values] { return values.wholeFile(SaveValues::File::Game); });
+    m_bUnseenUnsaved = m_bUnseenUnsaved && !written;
+    return written;
 }
 
 void hGameControl::gameData_SaveWith(_saveGameDataKind kind, int value, _saveGameDataKind also) {
@@ -105,6 +116,17 @@ void hGameControl::savedGame_Save(bool saved) {
 void hGameControl::savedGame_Load() {
     Dictionary values = engine::plist::read(m_strWritablePath + save::kFlagFile).value_or(Dictionary());
     m_bSavedGame = parse::toFlag(values[kSavedGameKey]);
+    m_strComputerId = values[kComputerKey];
+}
+
+// Made when this computer first pays what the main menu is to show. Should it not reach the disk, the next launch
+// takes that box for another computer's, and shows none.
+void hGameControl::provideComputerId() {
+    if (!m_strComputerId.empty())
+        return;
+    m_strComputerId = fmt::format("{:08x}{:08x}", std::random_device()(), std::random_device()());
+    if (!save::updateDictionary(m_strWritablePath + save::kFlagFile, {{kComputerKey, m_strComputerId}}))
+        engine::log::warning("cannot save the id of this computer");
 }
 
 void hGameControl::gameData_Load() {

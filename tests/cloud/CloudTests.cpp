@@ -9,9 +9,13 @@
 #include <gmock/gmock.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 using namespace testing;
 using cloudtest::makeProgress;
@@ -347,6 +351,154 @@ TEST_F(Cloud, NoAccountNameLeadsOutOfAFolderOrIntoAnothersSaves) {
 
     play("a", "player-01");
     EXPECT_THAT([&] { launch("a", "player-02"); }, ThrowsMessage<std::runtime_error>(HasSubstr("player-01")));
+}
+
+// Another computer, or whoever can write to the folder, plants links where the game writes: at the copy that it keeps
+// of a save uploaded meanwhile, whose time the planter chose, at that copy's draft, and at the next free name.
+TEST_F(Cloud, NoWriteInTheSharedFolderFollowsALinkOrReplacesAFileThatIsThere) {
+    play("a", "x");
+    play("b", "x");
+    makeProgress(2);
+    const std::string victim = m_root.path("victim");
+    support::writeFile(victim, "outside both folders");
+    constexpr std::int64_t kTheirTime = 1234;
+    engine::Dictionary theirs = engine::plist::read(cloud("x.plist")).value();
+    theirs["50405147v2"] = fmt::format("2,{}", kTheirTime);
+    support::writeFile(cloud("x.plist"), engine::plist::serialise(theirs));
+    const std::string kept = cloud(fmt::format("x.plist.replaced-{}", kTheirTime));
+    const std::vector<std::string> planted{kept, kept + ".new", kept + "-2", cloud("x.plist.new")};
+    for (const std::string& link : planted)
+        fs::create_symlink(victim, link);
+
+    m_game->background();
+    EXPECT_EQ(support::readFile(victim), "outside both folders");
+    for (const std::string& link : planted)
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(engine::plist::read(kept + "-3"), theirs);
+    m_game.reset();
+    play("a", "x");
+    expectProgress(2);
+}
+
+// A draft lives for one write; an old one was left by a kill, a new one may be another computer's upload.
+TEST_F(Cloud, AnUploadClearsTheDraftsThatAKillLeftAndNothingElse) {
+    play("a", "x");
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::vector<std::string> left{cloud("x.plist.0badcafe"), cloud("x.plist.replaced-9")};
+    const std::vector<std::string> others{cloud("x.plist.1234abcd"), cloud("y.plist.0badcafe"), cloud("x.plist.draft")};
+    for (const std::string& file : left)
+        support::writeFile(file, "a draft");
+    for (const std::string& file : others)
+        support::writeFile(file, "not a leftover of this account");
+    for (const std::string& file : {left[0], others[1], others[2]})
+        fs::last_write_time(file, anHourAgo);
+    fs::last_write_time(left[1], anHourAgo);
+
+    makeProgress(1);
+    m_game->background();
+    EXPECT_FALSE(fs::exists(left[0]));
+    EXPECT_TRUE(fs::exists(left[1])) << "a kept copy is no draft";
+    for (const std::string& file : others)
+        EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+struct NotASave {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& honest)> plant;
+};
+
+const NotASave kNotSaves[] = {
+    {"APipe", [](const std::string& path, const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    {"ALinkToAnEndlessDevice",
+     [](const std::string& path, const std::string&) { fs::create_symlink("/dev/zero", path); }},
+    {"ASaveFollowedByAGigabyteOfHoles",
+     [](const std::string& path, const std::string& honest) {
+         support::writeFile(path, honest);
+         fs::resize_file(path, honest.size() + (std::uintmax_t{1} << 30));
+     }},
+};
+
+// The launch and the upload that follows it read the folder: they must neither hang, nor fill the memory, nor hold a
+// frame up, and the player hears that the sync failed.
+TEST_F(Cloud, AnythingButASaveInTheFolderCostsOnlyTheSync) {
+    const auto launchAndLeave = [this] {
+        Driver& game = play("b", "x");
+        game.background();
+        game.foreground();
+        game.wait(0.5f);
+        return game.longestFrame();
+    };
+    play("a", "x");
+    makeProgress(2);
+    m_game.reset();
+    const std::string honest = support::readFile(cloud("x.plist"));
+    const double withAnHonestSave = launchAndLeave();
+    fs::remove_all(m_root.path("b"));
+
+    for (const NotASave& notASave : kNotSaves) {
+        SCOPED_TRACE(notASave.name);
+        m_game.reset();
+        fs::remove_all(m_root.path("b"));
+        fs::remove(cloud("x.plist"));
+        notASave.plant(cloud("x.plist"), honest);
+        const auto planted = fs::symlink_status(cloud("x.plist")).type();
+        // Should the game hang in the folder, this ends the test program.
+        alarm(60);
+        const double longest = launchAndLeave();
+        alarm(0);
+        EXPECT_EQ(fs::symlink_status(cloud("x.plist")).type(), planted) << "replaced";
+        std::printf("%s: longest frame %.1f ms, %.1f ms with an honest save\n", notASave.name, longest * 1000,
+                    withAnHonestSave * 1000);
+        EXPECT_LT(longest, withAnHonestSave + 0.05);
+        EXPECT_EQ(control().m_nGameKind, eGameKind_MainMenu);
+        expectFailureReported();
+        expectProgress(0);
+    }
+}
+
+struct DamagedRecord {
+    const char* name;
+    std::string contents;
+    // Else what the record tells of the game's own files is settled.
+    bool setAside = true;
+};
+
+const DamagedRecord kDamagedRecords[] = {
+    {"NoPropertyList", "<plist><dict><key>"},
+    {"AnUnknownPhase", engine::plist::serialise({{"/phase", "done"}, {"savedGameDatax.txt", "replaced"}})},
+    {"ANameOutside", engine::plist::serialise({{"/phase", "renaming"}, {"../victim", "replaced"}}), false},
+    {"AnAbsolutePath", engine::plist::serialise({{"/phase", "undoing"}, {"/victim", "added"}}), false},
+    {"ANameOutsideAmongTheGamesOwn",
+     engine::plist::serialise({{"/phase", "preparing"}, {"../victim", "added"}, {"etcGameDatax.txt", "replaced"}}),
+     false},
+};
+
+// A record of a replacement that cannot be understood touches nothing outside the folder, and does not hold up the
+// next download for good.
+TEST_F(Cloud, ADamagedRecordOfAReplacementIsSetAsideAndTheDownloadGoesAhead) {
+    for (const DamagedRecord& record : kDamagedRecords) {
+        SCOPED_TRACE(record.name);
+        m_game.reset();
+        for (const char* folder : {"a", "b", "cloud"})
+            fs::remove_all(m_root.path(folder));
+        play("a", "x");
+        play("b", "x");
+        makeProgress(2);
+        m_game.reset();
+        const std::string victim = m_root.path("a/victim");
+        for (const std::string& file : {victim, victim + ".incoming", victim + ".previous"})
+            support::writeFile(file, "not the game's");
+        support::writeFile(m_root.path("a/replacement.plist"), record.contents);
+        support::writeFile(m_root.path("a/etcGameDatax.txt.incoming"), "a draft");
+
+        play("a", "x");
+        expectProgress(2);
+        EXPECT_THAT(m_game->toasts(), IsEmpty());
+        for (const std::string& file : {victim, victim + ".incoming", victim + ".previous"})
+            EXPECT_EQ(support::readFile(file), "not the game's");
+        EXPECT_FALSE(fs::exists(m_root.path("a/replacement.plist")));
+        EXPECT_EQ(fs::exists(m_root.path("a/replacement.plist.damaged")), record.setAside);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "drive/Driver.h"
 #include "support/TempFolder.h"
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
@@ -23,12 +24,33 @@ namespace fs = std::filesystem;
 // Every change that the game makes to a disk passes here first. While counting, a process armed with a number ends
 // itself with SIGKILL just before the change of that number, as a crash or a power cut would.
 namespace {
+constexpr const char* kRecordName = "replacement.plist";
 bool g_bCounting = false;
 // One letter a change: 'r' for a rename, 'u' for the removal of a name, 's' for a sync, 'w' for a write.
 std::string g_strChanges;
 std::size_t g_nKillBefore = 0;
 // Where a child process tells its parent the changes that it counted.
 int g_nParent = -1;
+// While counting, renames onto a name that ends so fail, as do syncs of files whose name ends so, from that number on.
+std::string g_strFailingRename;
+// The first removal of a name that ends so fails.
+std::string g_strFailingRemoval;
+std::string g_strFailingSync;
+int g_nFailingSyncFrom = 0;
+int g_nSyncsOfFailing = 0;
+
+bool endsWith(const char* path, const std::string& end) {
+    return !end.empty() && std::string_view(path).ends_with(end);
+}
+
+bool isFailingSync(int file) {
+    char path[4096];
+    const ssize_t length = readlink(fmt::format("/proc/self/fd/{}", file).c_str(), path, sizeof path - 1);
+    if (!g_bCounting || length <= 0)
+        return false;
+    path[length] = '\0';
+    return endsWith(path, g_strFailingSync) && ++g_nSyncsOfFailing >= g_nFailingSyncFrom;
+}
 
 void beforeChange(char kind) {
     if (!g_bCounting)
@@ -42,14 +64,26 @@ void beforeChange(char kind) {
 extern "C" {
 int rename(const char* from, const char* to) noexcept {
     beforeChange('r');
+    if (g_bCounting && endsWith(to, g_strFailingRename)) {
+        errno = EIO;
+        return -1;
+    }
     return renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 int unlink(const char* path) noexcept {
     beforeChange('u');
+    if (g_bCounting && endsWith(path, std::exchange(g_strFailingRemoval, {}))) {
+        errno = EBUSY;
+        return -1;
+    }
     return unlinkat(AT_FDCWD, path, 0);
 }
 int fsync(int file) {
     beforeChange('s');
+    if (isFailingSync(file)) {
+        errno = EIO;
+        return -1;
+    }
     return static_cast<int>(syscall(SYS_fsync, file));
 }
 ssize_t write(int file, const void* bytes, size_t count) {
@@ -72,25 +106,33 @@ int progressLoaded() {
     return std::ranges::all_of(amounts, [&](int amount) { return amount == amounts[0]; }) ? amounts[0] : -1;
 }
 
-constexpr const char* kRecordName = "replacement.plist";
-
 bool isLeftOfAReplacement(const std::string& name) {
     return name.ends_with(".incoming") || name.ends_with(".previous") || name == kRecordName;
 }
 
-// Something in the way of the download, which stays until after the relaunch.
+// Something in the way of the download: a folder, which stays until after the relaunch, or faults of the disk during
+// the download alone.
 struct Obstacle {
     const char* name;
     // A folder of this name; none when empty.
     std::string folder;
     // Of the other computer's progress, as every file holds it after the relaunch.
     std::set<int> outcomes;
+    std::string failingRename;
+    // The record's sync of this number fails, and every later one.
+    int failingRecordSync = 0;
+    // A file that the download adds, whose copy from an earlier replacement lies there and resists its first removal.
+    std::string staleBackupOf;
 };
 
 const Obstacle kObstacles[] = {
     {"Nothing", "", {0, kCloudProgress}},
     {"ADraftThatCannotBeWritten", "etcGameDatax.txt.incoming", {0}},
     {"ARenameThatFailsAfterOthers", "mapcleardata_2x.txt", {0}},
+    // The third write of the record would say that the old files are being put back.
+    {"ARenameAndTheNoteOfItsUndoThatFail", "", {0, kCloudProgress}, "mapcleardata_2x.txt", 3},
+    // Put back after a failed rename, that copy would take the place of the file added.
+    {"AStaleCopyThatResistsItsRemoval", "", {0}, "mapcleardata_2x.txt", 0, "mapcleardata_2x.txt"},
 };
 
 // This computer has played without progress, and another has since uploaded some; this one now downloads it.
@@ -122,6 +164,10 @@ protected:
         copyFolder(m_strCloudBefore, m_strCloud);
         if (!GetParam().folder.empty())
             fs::create_directory(m_strThis + GetParam().folder);
+        if (const std::string& added = GetParam().staleBackupOf; !added.empty()) {
+            fs::remove(m_strThis + added);
+            support::writeFile(m_strThis + added + ".previous", support::readFile(m_root.path("other/") + added));
+        }
     }
 
     // Runs `play` in a child process, which ends itself by SIGKILL: before its change number `killBefore` to the disk
@@ -158,6 +204,14 @@ protected:
         g_bCounting = true;
     }
 
+    static void armFaults(const Obstacle& obstacle) {
+        g_strFailingRename = obstacle.failingRename;
+        g_strFailingRemoval = obstacle.staleBackupOf.empty() ? std::string() : obstacle.staleBackupOf + ".previous";
+        g_strFailingSync = obstacle.failingRecordSync ? std::string(kRecordName) + ".new" : std::string();
+        g_nFailingSyncFrom = obstacle.failingRecordSync;
+        g_nSyncsOfFailing = 0;
+    }
+
     // Before the game that runs in the child can close and so save.
     [[noreturn]] static void tellAndDie() {
         g_bCounting = false;
@@ -173,6 +227,7 @@ protected:
             drive::Driver game(options(m_strThis, m_nNow + 7200));
             if (!game.waitUntil([] { return control().getGPGstep() == eGpgStep_PlayerId; }))
                 return;
+            armFaults(GetParam());
             countChanges(killBefore);
             game.wait(0.5f);
             tellAndDie();
@@ -193,7 +248,11 @@ protected:
     // What every file holds after a relaunch, or -1 for a mix.
     int relaunch() const {
         const drive::Driver game(relaunchOptions());
-        EXPECT_THAT(support::filesIn(m_strThis), Each(Key(Not(Truly(isLeftOfAReplacement)))));
+        auto files = support::filesIn(m_strThis);
+        // What lay there before the download may stay.
+        if (!GetParam().staleBackupOf.empty())
+            files.erase(GetParam().staleBackupOf + ".previous");
+        EXPECT_THAT(files, Each(Key(Not(Truly(isLeftOfAReplacement)))));
         return progressLoaded();
     }
 

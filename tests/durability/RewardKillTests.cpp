@@ -330,6 +330,46 @@ protected:
         }
     }
 
+    // One file of the path cannot be written at a time, first while the screen saves and pays, then while the next
+    // launch pays what the screen left: every reward is paid once, over the launches that follow.
+    void failEachFileInTurn() {
+        const Screen& screen = GetParam();
+        const std::string files[] = {save::kEtcFile, save::kGameFile, save::kStageFile};
+        for (const std::string& file : files) {
+            for (const bool atTheLaunch : {false, true}) {
+                SCOPED_TRACE(file + (atTheLaunch ? " cannot be written at the next launch" : " cannot be written"));
+                startOver();
+                if (atTheLaunch) {
+                    playAndKill({screen.open});
+                    g_strFailingFile = file;
+                } else {
+                    drive::Driver game(launch());
+                    game.skipIntro();
+                    g_strFailingFile = file;
+                    screen.open(game);
+                    screen.claim(game);
+                }
+                launchAndTakeTheBoxes();
+                g_strFailingFile.clear();
+                for (int launch = 1; launch <= 3; ++launch) {
+                    const auto game = launchAndTakeTheBoxes();
+                    EXPECT_EQ(Holdings::now(), screen.isProgressKept() ? expected() : before()) << "launch " << launch;
+                }
+            }
+        }
+    }
+
+    std::unique_ptr<drive::Driver> launchAndTakeTheBoxes() const {
+        auto game = std::make_unique<drive::Driver>(launch());
+        game->skipIntro();
+        game->wait(0.5f);
+        for (int box = 0; box < kOwedKindCount && game->find<NoticeLayer>(); ++box) {
+            game->tapButton(kClaim);
+            game->step();
+        }
+        return game;
+    }
+
     support::TempFolder m_folder;
     std::string m_strData = m_folder.path("data/");
 };
@@ -425,6 +465,14 @@ TEST_P(KilledBeforeTheClaim, NoKillBetweenTwoWritesLosesTheRewardOrPaysItTwice) 
 
 TEST_P(KilledWhileItPays, NoKillBetweenTwoWritesLosesTheRewardOrPaysItTwice) {
     killAfterEachWrite();
+}
+
+TEST_P(KilledBeforeTheClaim, AFileThatCannotBeWrittenNeitherLosesTheRewardNorPaysItTwice) {
+    failEachFileInTurn();
+}
+
+TEST_P(KilledWhileItPays, AFileThatCannotBeWrittenNeitherLosesTheRewardNorPaysItTwice) {
+    failEachFileInTurn();
 }
 
 template <class Param>
@@ -664,19 +712,27 @@ TEST(RewardConditions, ALaunchAfterAClaimWritesOnceMoreThanAnyOther) {
     EXPECT_EQ(afterTheClaim, afterThat + 1);
 }
 
+// Computers that share one account's cloud folder; each launch comes an hour after the last.
+class SharedAccount {
+public:
+    drive::Options operator()(const char* computer, std::optional<drive::Player> player = std::nullopt) {
+        m_nNow += 3600;
+        drive::Options options{.player = std::move(player), .now = m_nNow};
+        options.settings.dataFolder = m_root.path(computer);
+        options.settings.cloudFolder = m_root.path("cloud/");
+        options.settings.account = "x";
+        return options;
+    }
+
+private:
+    support::TempFolder m_root;
+    std::int64_t m_nNow = drive::kDefaultNow;
+};
+
 // Computer A is killed on a screen that promised 200 rubies; computer B, on the same account, uploads later. A's next
 // launch downloads B's save, so the promise is gone with A's files and nothing may be shown for it.
 TEST(CloudRewards, ADownloadAtLaunchTakesThePromiseAlongAndNothingIsShownForIt) {
-    support::TempFolder root;
-    std::int64_t now = drive::kDefaultNow;
-    const auto on = [&](const char* computer, std::optional<drive::Player> player = std::nullopt) {
-        now += 3600;
-        drive::Options options{.player = std::move(player), .now = now};
-        options.settings.dataFolder = root.path(computer);
-        options.settings.cloudFolder = root.path("cloud/");
-        options.settings.account = "x";
-        return options;
-    };
+    SharedAccount on;
     drive::Driver(on("a", drive::Player{.stagesCleared = 100, .rubies = kRubies})).skipIntro();
     playAndKill(on("a"), {kScreens[0].open});
     {
@@ -696,6 +752,70 @@ TEST(CloudRewards, ADownloadAtLaunchTakesThePromiseAlongAndNothingIsShownForIt) 
     a.skipIntro();
     expectNoBoxComes(a);
     EXPECT_EQ(control().m_nRuby, kRubies + 7);
+}
+
+// The box of what a launch paid, taken while the game file cannot be written: the next write of that file that works
+// takes it along, so the box does not come back.
+TEST(UnseenRewards, ABoxTakenOnAFullDiskStaysTakenOnceAWriteWorks) {
+    support::TempFolder folder;
+    const drive::Options options{.settings = {.dataFolder = folder.path()}};
+    drive::Driver({.settings = options.settings, .player = drive::Player{.stagesCleared = 100, .rubies = kRubies}})
+        .skipIntro();
+    playAndKill(options, {kScreens[0].open});
+    drive::Driver game(options);
+    game.skipIntro();
+    ASSERT_TRUE(game.waitUntil([&] { return game.find<NoticeLayer>() != nullptr; }, 1));
+    g_strFailingFile = save::kGameFile;
+    game.tapButton(kClaim);
+    g_strFailingFile.clear();
+    control().addRuby(1);
+    game.restart();
+    game.skipIntro();
+    expectNoBoxComes(game);
+    EXPECT_EQ(control().m_nRuby, kRubies + 200 + 1);
+}
+
+// Amounts that no reward can be: too large, not a number, below zero. None is shown, and the file is mended with its
+// next write.
+TEST(UnseenRewards, AnAmountThatNoRewardCanBeIsDropped) {
+    for (const char* amounts : {"99999999999,0,0,", "12abc,0,0,", "-5,0,0,", "0,-1,0,"}) {
+        SCOPED_TRACE(amounts);
+        support::TempFolder folder;
+        drive::Driver game(
+            {.settings = {.dataFolder = folder.path()},
+             .player = drive::Player{.stagesCleared = 3, .saved = {{"eSaveKind_RewardUnseen", amounts}}}});
+        game.skipIntro();
+        expectNoBoxComes(game);
+        control().addRuby(1);
+        const auto saved = engine::plist::read(game.dataPath(save::kGameFile));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->at("eSaveKind_RewardUnseen"), "0,0,0,");
+    }
+}
+
+// Computer B pays at its launch what a screen left, uploads with the box up, takes the box and is killed before it
+// uploads again. The box was B's: A, downloading B's save, shows none, though it has the rubies.
+TEST(CloudRewards, ABoxBelongsToTheComputerThatPaidIt) {
+    SharedAccount on;
+    drive::Driver(on("b", drive::Player{.stagesCleared = 100, .rubies = kRubies})).skipIntro();
+    playAndKill(on("b"), {kScreens[0].open});
+    playAndKill(on("b"), {[](drive::Driver& game) {
+                    game.skipIntro();
+                    if (!game.waitUntil([&] { return game.find<NoticeLayer>() != nullptr; }, 1))
+                        return;
+                    game.background();
+                    game.foreground();
+                    game.tapButton(kClaim);
+                }},
+                0, From::TheLaunch);
+
+    drive::Driver a(on("a", drive::Player{}));
+    a.skipIntro();
+    EXPECT_EQ(control().m_nRuby, kRubies + 200);
+    expectNoBoxComes(a);
+    a.restart();
+    a.skipIntro();
+    expectNoBoxComes(a);
 }
 
 } // namespace

@@ -54,7 +54,8 @@ public:
         return replacement;
     }
 
-    // The phase is empty when the folder holds no usable record.
+    // The phase is empty when the folder holds no record, or one without a phase that this game writes. Files whose
+    // names or states are not this game's are left out, and left as they are.
     static std::pair<Replacement, std::string> recorded(const std::string& folder) {
         Replacement replacement(folder);
         if (!files::exists(replacement.recordPath()))
@@ -66,14 +67,22 @@ public:
         if (record)
             record->erase(kPhaseKey);
         for (const auto& [name, existed] : record.value_or(engine::Dictionary())) {
-            if (!isPlainName(name) || (existed != kReplaced && existed != kAdded))
-                phase.clear();
-            replacement.m_vecFiles.push_back({name, existed == kReplaced});
+            if (isPlainName(name) && (existed == kReplaced || existed == kAdded))
+                replacement.m_vecFiles.push_back({name, existed == kReplaced});
+            else
+                engine::log::error("{} names a file that is not this game's: {}", replacement.recordPath(), name);
         }
-        if (phase.empty())
-            engine::log::error("cannot make sense of {}; the files it names are left as they are",
-                               replacement.recordPath());
         return {replacement, phase};
+    }
+
+    // A record that cannot be understood would otherwise refuse every later download.
+    void setAside() const {
+        const std::string aside = recordPath() + ".damaged";
+        if (files::rename(recordPath(), aside))
+            engine::log::error("cannot make sense of {}; set it aside as {}, and left the files as they are",
+                               recordPath(), aside);
+        else
+            engine::log::error("cannot make sense of {}, nor set it aside", recordPath());
     }
 
     bool hasRecord() const { return files::exists(recordPath()); }
@@ -90,7 +99,8 @@ public:
         for (std::size_t index = 0; index < m_vecFiles.size(); ++index) {
             const std::string path = pathOf(m_vecFiles[index]);
             // A copy left from before would otherwise be put back over a file that was added.
-            files::remove(backupOf(path));
+            if (!removeIfThere(backupOf(path)))
+                return false;
             if (m_vecFiles[index].existed) {
                 const std::optional<std::string> previous = files::read(path);
                 if (!previous || !files::write(backupOf(path), *previous))
@@ -134,9 +144,13 @@ public:
         files::remove(recordPath());
     }
 
+    // Until the record says so, nothing is put back: the next start would finish the renames over the old files.
     void giveUp() const {
-        if (!record(kUndoing))
-            engine::log::warning("cannot note in {} that the replacement is undone", recordPath());
+        if (!record(kUndoing)) {
+            engine::log::error("cannot note in {} that the replacement is undone; the next start finishes it",
+                               recordPath());
+            return;
+        }
         if (undo())
             forget();
         else
@@ -149,6 +163,14 @@ private:
     explicit Replacement(const std::string& folder) : m_strFolder(std::filesystem::path(folder) / "") {}
 
     std::string pathOf(const File& file) const { return m_strFolder + file.name; }
+
+    static bool removeIfThere(const std::string& path) {
+        std::error_code failure;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, failure)) || files::remove(path))
+            return true;
+        engine::log::error("cannot remove {}", path);
+        return false;
+    }
     std::string recordPath() const { return m_strFolder + kRecordName; }
     static std::string draftOf(const std::string& path) { return path + ".incoming"; }
     static std::string backupOf(const std::string& path) { return path + ".previous"; }
@@ -196,6 +218,8 @@ void settleReplacement(const std::string& folder) {
     } else if (phase == kRenaming || phase == kUndoing) {
         engine::log::info("putting back the files in {}, whose replacement had stopped half-way", replacement.folder());
         replacement.giveUp();
+    } else if (replacement.hasRecord()) {
+        replacement.setAside();
     }
 }
 

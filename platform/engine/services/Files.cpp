@@ -2,13 +2,19 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine::files {
@@ -40,10 +46,16 @@ public:
         return true;
     }
 
-    std::optional<std::string> readAll() const {
+    int descriptor() const { return m_nFile; }
+
+    // Stops after `limit` bytes.
+    std::optional<std::string> readAll(std::size_t limit = SIZE_MAX) const {
         std::string contents;
         std::array<char, 65536> buffer;
-        while (const ssize_t count = ::read(m_nFile, buffer.data(), buffer.size())) {
+        while (contents.size() < limit) {
+            const ssize_t count = ::read(m_nFile, buffer.data(), std::min(buffer.size(), limit - contents.size()));
+            if (count == 0)
+                break;
             if (count > 0)
                 contents.append(buffer.data(), static_cast<std::size_t>(count));
             else if (errno != EINTR)
@@ -78,9 +90,14 @@ std::string asFolder(const std::string& folder) {
     return (std::filesystem::absolute(folder, ignored) / "").lexically_normal();
 }
 
+// Always a new file, so that a link at this name is never followed. A draft that an end of the program left there is
+// the game's own, and goes.
 bool writeWhole(const std::string& path, std::string_view contents, bool sync) {
-    Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
-    return file.isOpen() && file.writeAll(contents) && (!sync || file.sync()) && file.close();
+    constexpr int kNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    std::optional<Descriptor> file(std::in_place, path, kNew);
+    if (!file->isOpen() && errno == EEXIST && ::unlink(path.c_str()) == 0)
+        file.emplace(path, kNew);
+    return file->isOpen() && file->writeAll(contents) && (!sync || file->sync()) && file->close();
 }
 
 // By way of a draft, so that a reader never finds half of the new contents.
@@ -132,6 +149,44 @@ bool write(const std::string& path, std::string_view contents) {
 
 bool writeUnsynced(const std::string& path, std::string_view contents) {
     return replace(path, contents, false);
+}
+
+bool create(const std::string& path, std::string_view contents) {
+    if (!isWritable(path))
+        return false;
+    Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (!file.isOpen())
+        return false;
+    if (file.writeAll(contents) && file.sync() && file.close())
+        return true;
+    remove(path);
+    return false;
+}
+
+std::optional<std::string> readRegular(const std::string& path, std::size_t limit) {
+    const Descriptor file(path, O_RDONLY | O_NONBLOCK);
+    struct stat status {};
+    if (!isWritable(path) || !file.isOpen() || ::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) > limit)
+        return std::nullopt;
+    std::optional<std::string> contents = file.readAll(limit + 1);
+    if (contents && contents->size() > limit)
+        return std::nullopt;
+    return contents;
+}
+
+// Some file systems cannot rename without replacing, others have no second names; each does one of the two.
+bool renameToFreeName(const std::string& from, const std::string& to) {
+    if (!isWritable(from) || !isWritable(to))
+        return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if ((errno != EINVAL && errno != ENOSYS) || ::link(from.c_str(), to.c_str()) != 0)
+            return false;
+        if (::unlink(from.c_str()) != 0)
+            log::warning("cannot remove {}: {}", from, std::strerror(errno));
+    }
+    Descriptor(std::filesystem::path(to).parent_path(), O_RDONLY | O_DIRECTORY).sync();
+    return true;
 }
 
 bool rename(const std::string& from, const std::string& to) {

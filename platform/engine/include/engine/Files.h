@@ -26,6 +26,14 @@ std::optional<std::string> read(const std::string& path);
 // damaged, so whoever reads it must check it. Safe on any thread, for a path that is not an asset.
 [[nodiscard]] bool writeUnsynced(const std::string& path, std::string_view contents);
 [[nodiscard]] bool rename(const std::string& from, const std::string& to);
+
+// For a folder that other computers write too, where nothing that lies there may be followed or replaced.
+// Makes a new file, written and synced; fails when anything, a link too, has the name already.
+[[nodiscard]] bool create(const std::string& path, std::string_view contents);
+// Gives the file a name that must be free, and fails when it is not.
+[[nodiscard]] bool renameToFreeName(const std::string& from, const std::string& to);
+// A regular file of at most `limit` bytes; nothing for anything else. Opens without waiting, as for a pipe.
+std::optional<std::string> readRegular(const std::string& path, std::size_t limit);
 bool remove(const std::string& path);
 
 // Logs a missing or damaged asset (or a name missing inside one), once per name.
