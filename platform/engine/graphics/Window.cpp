@@ -140,13 +140,20 @@ public:
         return {static_cast<float>(area.width), static_cast<float>(area.height)};
     }
 
-    void draw() {
+    // False when it left out a frame that the window shows already.
+    bool draw(bool always) {
         m_renderer.beginFrame(viewport(), winSize());
         Director::getInstance()->draw(m_renderer);
-        m_renderer.endFrame();
+        return m_renderer.endFrame(always);
     }
 
-    void show() { m_bOffscreen ? glFinish() : SDL_GL_SwapWindow(m_pWindow.get()); }
+    bool present() {
+        if (!draw(std::exchange(m_bSurfaceLost, false)))
+            return false;
+        m_bOffscreen ? glFinish() : SDL_GL_SwapWindow(m_pWindow.get());
+        m_renderer.markShown();
+        return true;
+    }
 
     void handle(const SDL_Event& event, const Listener& listener) {
         switch (event.type) {
@@ -203,7 +210,11 @@ private:
 
     void handleWindow(const SDL_WindowEvent& event, const Listener& listener) {
         switch (event.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            m_bSurfaceLost = true;
+            return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            m_bSurfaceLost = true;
             return listener.resized(frameSize());
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -221,6 +232,7 @@ private:
         if (std::exchange(m_bMinimised, minimised) == minimised)
             return;
         m_bTouching = false;
+        m_bSurfaceLost = true;
         listener.minimised(minimised);
     }
 
@@ -232,6 +244,8 @@ private:
     bool m_bOffscreen;
     bool m_bTouching = false;
     bool m_bMinimised = false;
+    // What it showed may be gone, or the wrong size: uncovered, resized or restored.
+    bool m_bSurfaceLost = true;
 };
 
 Window::Window(std::unique_ptr<Surface> surface) : m_pSurface(std::move(surface)) {}
@@ -268,13 +282,12 @@ void Window::handleEvents(const Listener& listener) {
         m_pSurface->handle(event, listener);
 }
 
-void Window::present() {
-    m_pSurface->draw();
-    m_pSurface->show();
+bool Window::present() {
+    return m_pSurface->present();
 }
 
 Image Window::capture() {
-    m_pSurface->draw();
+    m_pSurface->draw(true);
     return m_pSurface->renderer().readViewport();
 }
 
