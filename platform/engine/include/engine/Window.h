@@ -20,8 +20,8 @@ public:
         std::function<void()> closed;
     };
 
-    // Resizable, and as large as fits the screen.
-    static std::unique_ptr<Window> open(const std::string& title);
+    // Resizable, and as large as fits the screen. The icon is a picture of the assets.
+    static std::unique_ptr<Window> open(const std::string& title, const std::string& icon);
     // Needs no display.
     static std::unique_ptr<Window> openOffscreen(Size pixels);
     ~Window();
