@@ -157,6 +157,7 @@ public:
     }
 
     const Command& command() const { return m_vecCommand; }
+    bool shows(std::string_view image) { return m_driver.findButton(image).has_value(); }
     // Does in the real window what has been written down since the last call.
     void playInWindow() { Process(std::exchange(m_vecCommand, findWindow())).finish(); }
 
@@ -248,8 +249,11 @@ void measureStillScreens(Report& report) {
     }
 
     const support::TempFolder saves;
+    const support::TempFolder logs;
     writeSaves(saves);
-    const RunningProgram game(gameCommand(saves));
+    Command command = gameCommand(saves);
+    command.insert(command.end(), {"--log-level", "debug"});
+    const RunningProgram game(command, logs.path("log"));
     Rehearsal play;
     const auto measure = [&](const std::string& screenName) {
         play.playInWindow();
@@ -260,7 +264,11 @@ void measureStillScreens(Report& report) {
     const Busy menu = busyWhileStill(screen, game.id());
     play.press("stageunlockbg_0", 4, kStage);
     measure("a stage, ready to aim");
+    if (support::readFile(logs.path("log")).find(fmt::format("\"{}\"", kStage)) == std::string::npos)
+        throw std::runtime_error(fmt::format("the clicks did not lead to stage {}", kStage));
     play.back(2);
+    if (!play.shows("pause_menu"))
+        throw std::runtime_error("the back key did not open the pause popup");
     measure("the pause popup");
     report.addDetail(fmt::format("software GL, a window of {:.0f} x {:.0f}, {} s each", kWindowSize.width,
                                  kWindowSize.height, kStillTime.count()));
