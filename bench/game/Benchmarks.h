@@ -12,6 +12,7 @@ void measureMenu(Report& report);
 void measurePeakMemory(Report& report);
 void measureSceneChanges(Report& report);
 void measureFileUse(Report& report);
+void measureStillScreens(Report& report);
 
 // What `measureFileUse` traces, in a process that it starts with this argument.
 constexpr const char* kPlayVolleysFlag = "--play-volleys";

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <numeric>
+#include <sstream>
 #include <stdexcept>
 
 class b2World;
@@ -42,6 +43,22 @@ double processorTime() {
 
 double physicsTime() {
     return g_fPhysicsTime;
+}
+
+double processorTimeOf(pid_t process) {
+    std::ifstream stat(fmt::format("/proc/{}/stat", process));
+    std::string line;
+    std::getline(stat, line);
+    // The name in parentheses may hold spaces; user and system time are the 12th and 13th fields after it.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string field;
+    for (int skipped = 0; skipped < 11 && fields >> field; ++skipped) {
+    }
+    double user = 0;
+    double system = 0;
+    if (!(fields >> user >> system))
+        throw std::runtime_error("the process whose processor time was to be measured has ended");
+    return 1000 * (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double residentMegabytes() {

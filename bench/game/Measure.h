@@ -21,6 +21,9 @@ private:
 double processorTime();
 double physicsTime();
 
+// Of all the threads of another process so far, in milliseconds.
+double processorTimeOf(pid_t process);
+
 double residentMegabytes();
 double peakMegabytes(pid_t process);
 

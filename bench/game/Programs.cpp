@@ -26,6 +26,7 @@ constexpr int kLaunches = 11;
 constexpr int kStage = 1000;
 constexpr int kRealTimeStage = 300;
 constexpr std::chrono::seconds kBareWindowTime{1};
+constexpr std::chrono::seconds kStillTime{4};
 
 // While it lives, the programs that this process starts open their windows on it.
 class VirtualScreen {
@@ -34,6 +35,8 @@ public:
         setenv("DISPLAY", (":" + m_server.readLine()).c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
+
+    pid_t serverId() const { return m_server.id(); }
 
 private:
     Process m_server{{"Xvfb", "-displayfd", "1", "-screen", "0", kScreenSize, "-nolisten", "tcp", "-noreset"}};
@@ -154,12 +157,16 @@ public:
     }
 
     const Command& command() const { return m_vecCommand; }
+    bool shows(std::string_view image) { return m_driver.findButton(image).has_value(); }
+    // Does in the real window what has been written down since the last call.
+    void playInWindow() { Process(std::exchange(m_vecCommand, findWindow())).finish(); }
 
 private:
+    static Command findWindow() { return {"xdotool", "search", "--name", "Korvane", "windowfocus"}; }
     void append(const Command& words) { m_vecCommand.insert(m_vecCommand.end(), words.begin(), words.end()); }
 
     drive::Driver m_driver{seasonedPlayer()};
-    Command m_vecCommand{"xdotool", "search", "--name", "Korvane", "windowfocus"};
+    Command m_vecCommand = findWindow();
 };
 
 Command rehearsePlay() {
@@ -204,7 +211,71 @@ double peakOfBareWindow() {
     return peakMegabytes(window.id());
 }
 
+// Shares of a core, over a while in which a program shows a picture that does not change. The X server's is counted
+// too, since it does the work of showing each frame.
+struct Busy {
+    double program = 0;
+    double server = 0;
+    double total() const { return program + server; }
+};
+
+Busy busyWhileStill(const VirtualScreen& screen, pid_t program) {
+    const auto sample = [&] { return Busy{processorTimeOf(program), processorTimeOf(screen.serverId())}; };
+    const Busy before = sample();
+    const Stopwatch watch;
+    std::this_thread::sleep_for(kStillTime);
+    const Busy after = sample();
+    const double wall = watch.elapsed();
+    return {100 * (after.program - before.program) / wall, 100 * (after.server - before.server) / wall};
+}
+
+void addStill(Report& report, const std::string& screenName, const Busy& game, const Busy& bare) {
+    report.addRatio({screenName, game.total(), "a bare window", bare.total(), "%"}, 1);
+    report.addDetail(
+        fmt::format("of a core; the game {:.1f} % and the X server {:.1f} %, against {:.1f} % and {:.1f} %",
+                    game.program, game.server, bare.program, bare.server));
+}
+
 } // namespace
+
+void measureStillScreens(Report& report) {
+    const VirtualScreen screen;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Busy bare;
+    {
+        const RunningProgram window({KORVANE_BARE_WINDOW});
+        std::this_thread::sleep_for(kBareWindowTime);
+        bare = busyWhileStill(screen, window.id());
+    }
+
+    const support::TempFolder saves;
+    const support::TempFolder logs;
+    writeSaves(saves);
+    Command command = gameCommand(saves);
+    command.insert(command.end(), {"--log-level", "debug"});
+    const RunningProgram game(command, logs.path("log"));
+    Rehearsal play;
+    const auto measure = [&](const std::string& screenName) {
+        play.playInWindow();
+        addStill(report, screenName, busyWhileStill(screen, game.id()), bare);
+    };
+    play.wait(4);
+    play.playInWindow();
+    const Busy menu = busyWhileStill(screen, game.id());
+    play.press("stageunlockbg_0", 4, kStage);
+    measure("a stage, ready to aim");
+    if (support::readFile(logs.path("log")).find(fmt::format("\"{}\"", kStage)) == std::string::npos)
+        throw std::runtime_error(fmt::format("the clicks did not lead to stage {}", kStage));
+    play.back(2);
+    if (!play.shows("pause_menu"))
+        throw std::runtime_error("the back key did not open the pause popup");
+    measure("the pause popup");
+    report.addDetail(fmt::format("software GL, a window of {:.0f} x {:.0f}, {} s each", kWindowSize.width,
+                                 kWindowSize.height, kStillTime.count()));
+    // Its loops change every frame, so every frame is drawn.
+    report.addDetail(fmt::format("the main menu, which its loops keep moving: {:.1f} % (the game {:.1f} %)",
+                                 menu.total(), menu.program));
+}
 
 void measureLaunch(Report& report) {
     const VirtualScreen screen;

@@ -21,8 +21,9 @@ struct Benchmark {
 };
 
 constexpr Benchmark kBenchmarks[] = {
-    {"frames", measureFrames},     {"drawing", measureDrawing},     {"launch", measureLaunch}, {"menu", measureMenu},
-    {"memory", measurePeakMemory}, {"scenes", measureSceneChanges}, {"files", measureFileUse},
+    {"frames", measureFrames}, {"drawing", measureDrawing},    {"launch", measureLaunch},
+    {"menu", measureMenu},     {"memory", measurePeakMemory},  {"scenes", measureSceneChanges},
+    {"files", measureFileUse}, {"still", measureStillScreens},
 };
 
 int run(const Benchmark& benchmark) {

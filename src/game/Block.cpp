@@ -18,6 +18,8 @@ using namespace board;
 namespace {
 
 constexpr int kZLabel = 10;
+// Of the sprite's width: the shape of every brick, square or triangle, leaves the rest of the cell clear.
+constexpr float kShapeShare = 0.93f;
 
 // Points are shares of the sprite's size.
 struct TriangleLook {
@@ -51,6 +53,12 @@ const ui::DigitInk& brickDigitInk() {
     if (ink.box.width <= 0)
         ink = ui::measureDigitSheet(ui::kBrickDigits);
     return ink;
+}
+
+// The largest scale at which what reaches `reach` from the label's place at scale 1 stays within `room`. What reaches
+// no way at all sets no limit.
+float scaleToFit(float room, float reach) {
+    return reach > 0 ? room / reach : 1;
 }
 
 void screwIn(Sprite* bolt, float delay) {
@@ -107,20 +115,24 @@ void Block::addLabel() {
     fitLabel();
 }
 
-// The digits keep the room between two of them clear of each side of the cell, so that the numbers of two neighbours
-// never run together and the wall cuts none. A number that would come nearer is shrunk about its place, no more than
-// it has to be; one that fits keeps its size.
+// The digits keep the room between two of them clear of each side of the brick's shape, so that the numbers of two
+// neighbours never run together and the edge cuts none. Above and below, the margins of the digits' images keep them
+// clear of the shape already, so the cell bounds them there. A number that would come nearer is shrunk about its
+// place, no more than it has to be; one that fits keeps its size.
 void Block::fitLabel() {
     const ui::DigitInk& ink = brickDigitInk();
     if (ink.box.width <= 0)
         return;
     const Size cell = m_pSprite->getContentSize();
+    const float shapeLeft = cell.width * (1 - kShapeShare) / 2;
+    const float shapeRight = cell.width - shapeLeft;
     const Vec2 at = m_pLabel->getPosition();
-    const float across = m_pLabel->getContentSize().width / 2 - std::min(ink.left, ink.right) + ink.gap;
-    const float down = ink.box.height / 2 - ink.bottom + ink.gap;
-    const float up = ink.box.height / 2 - ink.top + ink.gap;
-    m_pLabel->setScale(
-        std::min({1.0f, at.x / across, (cell.width - at.x) / across, at.y / down, (cell.height - at.y) / up}));
+    const float halfWidth = m_pLabel->getContentSize().width / 2;
+    const float halfHeight = ink.box.height / 2;
+    m_pLabel->setScale(std::min({1.0f, scaleToFit(at.x - shapeLeft, halfWidth - ink.left + ink.gap),
+                                 scaleToFit(shapeRight - at.x, halfWidth - ink.right + ink.gap),
+                                 scaleToFit(at.y, halfHeight - ink.bottom + ink.gap),
+                                 scaleToFit(cell.height - at.y, halfHeight - ink.top + ink.gap)}));
 }
 
 void Block::setDurability(int value, int damage, PhysicsSprite* ball) {

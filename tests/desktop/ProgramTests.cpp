@@ -96,9 +96,9 @@ TEST_F(Programs, TheSameSeedAndInputGiveTheSameRun) {
     EXPECT_EQ(result.status, 0) << PrintToString(result.output);
 }
 
-TEST_F(Programs, TheWindowTakesKeysAndClicksAndExitsCleanly) {
-    if (run("command -v Xvfb && command -v xdotool").status != 0)
-        GTEST_SKIP() << "needs Xvfb and xdotool";
+TEST_F(Programs, TheWindowHasTheGameIconTakesKeysAndClicksAndExitsCleanly) {
+    if (run("command -v Xvfb && command -v xdotool && command -v xprop").status != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool and xprop";
 
     // The driver leaves the saves of a known player, and finds the exit dialog's "yes" for us.
     engine::Vec2 yes;
@@ -127,6 +127,7 @@ TEST_F(Programs, TheWindowTakesKeysAndClicksAndExitsCleanly) {
         game=$!
         await 'grep -q MAINMENU log' || exit 11
         window=$(xdotool search --name Korvane)
+        xprop -id $window _NET_WM_ICON | grep -q 'Icon (176 x 176)' || exit 14
         xdotool windowmove $window 0 0 windowsize --sync $window 1000 640 windowfocus $window mousemove $x $y
 
         # A day's gift may have to be closed first.

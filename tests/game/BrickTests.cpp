@@ -191,25 +191,53 @@ std::pair<float, float> faceOf(const Block& block, const GlyphFaces& faces) {
     return {left, right};
 }
 
+// Across the screen, the edges of the brick's shape, to a share of a pixel: a pixel at the edge is opaque as far as it
+// is covered.
+std::pair<float, float> shapeOf(const Block& block) {
+    const engine::SpriteFrame& frame = block.m_pSprite->getSpriteFrame();
+    const auto image = engine::image::decode(engine::files::read(frame.texture->getPath()).value()).value();
+    const auto x0 = static_cast<int>(frame.rect.x);
+    const auto y0 = static_cast<int>(frame.rect.y);
+    float left = frame.rect.width, right = 0;
+    for (int y = y0; y < y0 + static_cast<int>(frame.rect.height); ++y) {
+        for (int x = x0; x < x0 + static_cast<int>(frame.rect.width); ++x) {
+            const float cover = image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3] / 255.0f;
+            if (cover > 0)
+                left = std::min(left, static_cast<float>(x - x0) + 1 - cover),
+                right = std::max(right, static_cast<float>(x - x0) + cover);
+        }
+    }
+    const float start = block.m_pSprite->convertToWorldSpace({}).x;
+    return {start + left, start + right};
+}
+
 } // namespace
 
-TEST_F(Bricks, LongNumbersShrinkToKeepClearOfTheirNeighboursAndTheWalls) {
+TEST_F(Bricks, LongNumbersShrinkToKeepClearOfTheirNeighboursAndTheBricksEdges) {
     const Cell left{3, 5, eBlock_Normal, 1234}, right{4, 5, eBlock_Normal, 4321}, full{6, 7, eBlock_Normal, 9999},
-        wedge{0, 3, eBlock_TriangleBL, 1205}, huge{8, 2, eBlock_Normal, 10000}, small{6, 3, eBlock_Normal, 25},
-        wedgeSmall{2, 7, eBlock_TriangleTR, 99};
-    startStage({left, right, full, wedge, huge, small, wedgeSmall, kBystander}, 1);
+        huge{8, 2, eBlock_Normal, 10000}, small{6, 3, eBlock_Normal, 25}, wedgeSmall{2, 7, eBlock_TriangleTR, 9};
+    std::vector<Cell> cells{left, right, full, huge, small, wedgeSmall};
+    for (int kind = eBlock_TriangleBL; kind <= eBlock_TriangleTL; ++kind)
+        cells.push_back({kind - eBlock_TriangleBL, 8, static_cast<_blockKind>(kind), 8888});
+    cells.push_back({4, 3, eBlock_TriangleBL, 1205});
+    startStage(
+        [&] {
+            std::vector<Cell> stage = cells;
+            stage.push_back(kBystander);
+            return stage;
+        }(),
+        1);
     driver->wait(1);
     const GlyphFaces faces = readGlyphFaces();
     const auto blockAt = [&](const Cell& cell) -> const Block& { return *game->m_pBlock[cell.row][cell.column]; };
 
-    for (const Cell& cell : {left, right, full, wedge, huge, small, wedgeSmall}) {
+    for (const Cell& cell : cells) {
         const Block& block = blockAt(cell);
         const float scale = block.m_pLabel->getScale().x;
         const auto [inkLeft, inkRight] = faceOf(block, faces);
-        const float cellLeft = block.m_pSprite->convertToWorldSpace({}).x;
-        const float cellRight = block.m_pSprite->convertToWorldSpace({block.m_pSprite->getContentSize().width, 0}).x;
-        EXPECT_GE(inkLeft - cellLeft, faces.gap * scale - 0.01f) << cell.durability;
-        EXPECT_GE(cellRight - inkRight, faces.gap * scale - 0.01f) << cell.durability;
+        const auto [shapeLeft, shapeRight] = shapeOf(block);
+        EXPECT_GE(inkLeft - shapeLeft, faces.gap * scale - 0.01f) << cell.durability << " on " << cell.kind;
+        EXPECT_GE(shapeRight - inkRight, faces.gap * scale - 0.01f) << cell.durability << " on " << cell.kind;
     }
     EXPECT_GE(faceOf(blockAt(right), faces).first - faceOf(blockAt(left), faces).second,
               2 * faces.gap * blockAt(left).m_pLabel->getScale().x - 0.01f);
@@ -219,6 +247,6 @@ TEST_F(Bricks, LongNumbersShrinkToKeepClearOfTheirNeighboursAndTheWalls) {
         EXPECT_EQ(block.m_pLabel->getScale().x, 1) << cell.durability;
     }
     EXPECT_EQ(blockAt(small).m_pLabel->getPosition(), blockAt(small).m_pSprite->getContentSize().centre());
-    for (const Cell& cell : {full, wedge, huge})
+    for (const Cell& cell : {full, huge, cells.back()})
         EXPECT_LT(blockAt(cell).m_pLabel->getScale().x, 1) << cell.durability;
 }

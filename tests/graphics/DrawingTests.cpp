@@ -294,3 +294,39 @@ TEST_F(Drawing, ALabelIsDrawnInItsColourWithinItsSize) {
 }
 
 } // namespace
+
+TEST_F(Drawing, AFrameIsDrawnAndShownOnlyWhenItDiffersFromTheShownOne) {
+    m_pWindow = Window::openOffscreen({720, 1280});
+    Sprite* sprite = place(solid("red.png", kOpaqueRed), {100, 100});
+    TextLabel* label = m_pScene->addChild(TextLabel::create("1", "Arial", 40));
+    label->setPosition({300, 300});
+    Sprite* picture = m_pScene->addChild(Sprite::createWithTexture(Texture::create(twoTone(32, kOpaqueRed, {}))));
+    picture->setPosition({500, 500});
+    EXPECT_TRUE(m_pWindow->present());
+    EXPECT_FALSE(m_pWindow->present());
+
+    const std::pair<const char*, std::function<void()>> kChanges[] = {
+        {"moved",
+         [&] {
+             sprite->setPosition({101, 100});
+         }},
+        {"faded", [&] { sprite->setOpacity(200); }},
+        {"tinted",
+         [&] {
+             sprite->setColor({255, 255, 0});
+         }},
+        {"new text", [&] { label->setString("2"); }},
+        // Its old texture is let go, and the new one might be given its place in memory.
+        {"another picture of the same size",
+         [&] { picture->setTexture(Texture::create(twoTone(32, kOpaqueGreen, {}))); }},
+        {"hidden", [&] { sprite->setVisible(false); }},
+    };
+    for (const auto& [change, make] : kChanges) {
+        make();
+        EXPECT_TRUE(m_pWindow->present()) << change;
+        EXPECT_FALSE(m_pWindow->present()) << change;
+    }
+    draw();
+    EXPECT_EQ(at(500, 505), kGreenPixel);
+    EXPECT_EQ(at(100, 100), kBlackPixel);
+}

@@ -45,7 +45,7 @@ void runFrames(desktop::Game& game, engine::Window& window) {
 void play(const desktop::Settings& settings) {
     desktop::Game game(settings, {.openLink = engine::Window::openLink});
     engine::log::launchStep("settings and services");
-    const auto window = engine::Window::open("Korvane");
+    const auto window = engine::Window::open("Korvane", "global/app_icon.png");
     game.launch(window->frameSize());
     runFrames(game, *window);
 }

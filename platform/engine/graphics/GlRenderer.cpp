@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -126,7 +127,7 @@ bool GlRenderer::becomesBackdrop(const Material& material, Quad quad) {
     if (!bounds.contains({0, 0}) || !bounds.contains(m_designSize.at(1, 1)))
         return false;
     forgetFrame();
-    m_backdropColor = quad[0].color;
+    m_frame.backdropColor = quad[0].color;
     return true;
 }
 
@@ -155,9 +156,9 @@ void GlRenderer::addQuad(const Material& material, const Placement& placement, Q
     extendBatch(state, placement);
     const Rect& part = placement.area;
     for (const Vertex& vertex : quad)
-        m_vecVertices.push_back({vertex.position,
-                                 {part.x + vertex.uv.x * part.width, part.y + vertex.uv.y * part.height},
-                                 premultiplied(vertex.color, blend)});
+        m_frame.vertices.push_back({vertex.position,
+                                    {part.x + vertex.uv.x * part.width, part.y + vertex.uv.y * part.height},
+                                    premultiplied(vertex.color, blend)});
 }
 
 void GlRenderer::dropWhatItHides(Quad opaque, const Rect& bounds) {
@@ -173,7 +174,7 @@ void GlRenderer::dropWhatItHides(Quad opaque, const Rect& bounds) {
 
 // Leaves the four strips around it.
 void GlRenderer::cutFromBackdrop(const Rect& covered) {
-    const Vertex backdrop[] = {m_vecVertices[0], m_vecVertices[1], m_vecVertices[2], m_vecVertices[3]};
+    const Vertex backdrop[] = {m_frame.vertices[0], m_frame.vertices[1], m_frame.vertices[2], m_frame.vertices[3]};
     const float left = covered.x;
     const float right = covered.x + covered.width;
     const float bottom = covered.y;
@@ -185,26 +186,27 @@ void GlRenderer::cutFromBackdrop(const Rect& covered) {
                                             {{0, top}, {width, height}}};
 
     constexpr std::size_t kAddedQuads = std::size(strips) - 1;
-    auto vertex = m_vecVertices.insert(m_vecVertices.begin(), 4 * kAddedQuads, Vertex{});
+    auto vertex = m_frame.vertices.insert(m_frame.vertices.begin(), 4 * kAddedQuads, Vertex{});
     for (const auto& [low, high] : strips)
         for (const Vec2 corner : {low, {high.x, low.y}, high, {low.x, high.y}})
             *vertex++ = vertexAt(backdrop, corner);
-    m_vecBatches.front().quads += kAddedQuads;
-    for (Batch& batch : std::span(m_vecBatches).subspan(1))
+    m_frame.batches.front().quads += kAddedQuads;
+    for (Batch& batch : std::span(m_frame.batches).subspan(1))
         batch.firstQuad += kAddedQuads;
 }
 
 void GlRenderer::extendBatch(const State& state, const Placement& placement) {
-    if (m_vecBatches.empty() || m_vecBatches.back().state != state || m_vecBatches.back().quads == kMaxBatchQuads)
-        m_vecBatches.push_back({state, placement.sheet, m_vecVertices.size() / 4});
-    ++m_vecBatches.back().quads;
+    if (m_frame.batches.empty() || m_frame.batches.back().state != state ||
+        m_frame.batches.back().quads == kMaxBatchQuads)
+        m_frame.batches.push_back({state, placement.sheet, m_frame.vertices.size() / 4});
+    ++m_frame.batches.back().quads;
 }
 
 void GlRenderer::forgetFrame() {
-    m_vecVertices.clear();
-    m_vecBatches.clear();
+    m_frame.vertices.clear();
+    m_frame.batches.clear();
     m_bWholeBackdrop = false;
-    m_backdropColor.reset();
+    m_frame.backdropColor.reset();
 }
 
 void GlRenderer::pushClipRect(const Rect& rect) {
@@ -248,15 +250,36 @@ PixelRect GlRenderer::toPixels(const Rect& rect) const {
 
 // ---- Drawing.
 
-void GlRenderer::endFrame() {
+bool GlRenderer::Frame::operator==(const Frame& other) const {
+    static_assert(sizeof(Vertex) == 20, "a vertex has no padding, whose bytes could differ");
+    return viewport == other.viewport && backdropColor == other.backdropColor && batches == other.batches &&
+           vertices.size() == other.vertices.size() &&
+           std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(Vertex)) == 0;
+}
+
+bool GlRenderer::endFrame(bool always) {
+    m_frame.viewport = m_viewport;
+    if (!always && m_bShowsDrawn && m_frame == m_drawn) {
+        forgetFrame();
+        return false;
+    }
+    drawFrame();
+    // The frame's vectors keep their room for the next.
+    std::swap(m_frame, m_drawn);
+    m_bShowsDrawn = false;
+    forgetFrame();
+    return true;
+}
+
+void GlRenderer::drawFrame() {
     clearSurface();
     glViewport(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
-    glBufferData(GL_ARRAY_BUFFER, std::ssize(m_vecVertices) * sizeof(Vertex), m_vecVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, std::ssize(m_frame.vertices) * sizeof(Vertex), m_frame.vertices.data(),
+                 GL_STREAM_DRAW);
     m_nStencilRound = -1;
-    for (const Batch& batch : m_vecBatches)
+    for (const Batch& batch : m_frame.batches)
         drawBatch(batch);
-    m_nDrawCalls = static_cast<int>(m_vecBatches.size());
-    forgetFrame();
+    m_nDrawCalls = static_cast<int>(m_frame.batches.size());
 }
 
 void GlRenderer::clearSurface() const {
@@ -264,13 +287,13 @@ void GlRenderer::clearSurface() const {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (!m_backdropColor)
+    if (!m_frame.backdropColor)
         return;
     // Only the design area: the bars beside it stay black.
     glEnable(GL_SCISSOR_TEST);
     glScissor(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
     const auto share = [](std::uint8_t channel) { return static_cast<GLfloat>(channel) / 255; };
-    glClearColor(share(m_backdropColor->r), share(m_backdropColor->g), share(m_backdropColor->b), 1);
+    glClearColor(share(m_frame.backdropColor->r), share(m_frame.backdropColor->g), share(m_frame.backdropColor->b), 1);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 

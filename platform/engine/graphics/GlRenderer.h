@@ -22,8 +22,12 @@ public:
 
     // The design area is stretched over the viewport; the rest of the surface is black.
     void beginFrame(const PixelRect& viewport, Size designSize);
-    void endFrame();
-    // Of the last frame.
+    // Draws what was collected. Unless `always`, a frame that would draw just what the surface shows already is left
+    // out; false then.
+    bool endFrame(bool always);
+    // What was drawn last is now shown.
+    void markShown() { m_bShowsDrawn = true; }
+    // Of the last frame drawn.
     int drawCalls() const { return m_nDrawCalls; }
     Image readViewport() const;
 
@@ -55,15 +59,27 @@ private:
         std::shared_ptr<GlTexture> sheet; // its texture may die before the frame ends
         std::size_t firstQuad = 0;
         std::size_t quads = 0;
+        bool operator==(const Batch&) const = default;
     };
 
     using Quad = std::span<const Vertex, 4>;
+
+    // All that a frame's drawing depends on. Textures never change their pixels, and a batch keeps its sheet alive,
+    // so a sheet that two frames share at one address is the same picture in both.
+    struct Frame {
+        PixelRect viewport;
+        std::vector<Vertex> vertices;
+        std::vector<Batch> batches;
+        std::optional<Color4> backdropColor;
+        bool operator==(const Frame& other) const;
+    };
 
     bool becomesBackdrop(const Material& material, Quad quad);
     void addQuad(const Material& material, const Placement& placement, Quad quad);
     void dropWhatItHides(Quad opaque, const Rect& bounds);
     void extendBatch(const State& state, const Placement& placement);
     void forgetFrame();
+    void drawFrame();
     void cutFromBackdrop(const Rect& covered);
     PixelRect toPixels(const Rect& rect) const;
 
@@ -81,13 +97,13 @@ private:
     std::vector<Rect> m_vecClips;
     // What the next quad inherits: the clip and the mask.
     State m_state;
-    // Colours premultiplied, texture coordinates those of the sheet.
-    std::vector<Vertex> m_vecVertices;
-    std::vector<Batch> m_vecBatches;
+    // Being collected. Colours premultiplied, texture coordinates those of the sheet. The backdrop colour is of a
+    // plain quad that covered the frame and hid all before it; a clear paints it for far less.
+    Frame m_frame;
+    Frame m_drawn;
+    bool m_bShowsDrawn = false;
     // The first quad is opaque, of one colour, covers the frame and has no hole yet.
     bool m_bWholeBackdrop = false;
-    // Of a plain quad that covered the frame and hid all before it; a clear paints it for far less.
-    std::optional<Color4> m_backdropColor;
     int m_nStencilRound = 0;
     int m_nDrawCalls = 0;
 };

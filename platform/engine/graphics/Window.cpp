@@ -1,6 +1,8 @@
 #include "engine/Window.h"
 
 #include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/ImageFile.h"
 #include "engine/Log.h"
 #include "graphics/GlRenderer.h"
 
@@ -88,6 +90,25 @@ SDL_Window* createWindow(const std::string& title, Size size) {
     return window;
 }
 
+// A picture file of the assets. The window keeps what it showed when the file cannot be read.
+void setIcon(SDL_Window* window, const std::string& asset) {
+    const std::optional<std::string> file = files::read(asset);
+    std::optional<Image> image = file ? image::decode(*file) : std::nullopt;
+    if (!image)
+        return;
+    // SDL takes colours as they are, not multiplied by their alpha.
+    for (auto pixel = image->pixels.begin(); pixel != image->pixels.end(); pixel += 4)
+        if (const int alpha = pixel[3]; alpha > 0)
+            for (auto channel = pixel; channel != pixel + 3; ++channel)
+                *channel = static_cast<std::uint8_t>(std::min(255, (*channel * 255 + alpha / 2) / alpha));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image->pixels.data(), image->width, image->height, 32,
+                                                              4 * image->width, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return log::warning("cannot make the window's icon: {}", SDL_GetError());
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 SDL_GLContext createContext(SDL_Window* window) {
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context)
@@ -110,12 +131,14 @@ Key keyFor(const SDL_Keysym& key) {
 class Window::Surface {
 public:
     // Without a size it fits the screen.
-    Surface(const char* drivers, const std::string& title, std::optional<Size> offscreenSize)
+    Surface(const char* drivers, const std::string& title, std::optional<Size> offscreenSize,
+            const std::string& icon = {})
         : m_video(drivers),
           m_pWindow(createWindow(title, offscreenSize ? *offscreenSize : sizeForScreen()), SDL_DestroyWindow),
           m_pContext(createContext(m_pWindow.get()), SDL_GL_DeleteContext), m_bOffscreen(offscreenSize) {
         if (m_bOffscreen)
             return;
+        setIcon(m_pWindow.get(), icon);
         const Vec2 smallest = winSize().at(kSmallestScale, kSmallestScale);
         SDL_SetWindowMinimumSize(m_pWindow.get(), static_cast<int>(smallest.x), static_cast<int>(smallest.y));
         SDL_GL_SetSwapInterval(1);
@@ -140,13 +163,20 @@ public:
         return {static_cast<float>(area.width), static_cast<float>(area.height)};
     }
 
-    void draw() {
+    // False when it left out a frame that the window shows already.
+    bool draw(bool always) {
         m_renderer.beginFrame(viewport(), winSize());
         Director::getInstance()->draw(m_renderer);
-        m_renderer.endFrame();
+        return m_renderer.endFrame(always);
     }
 
-    void show() { m_bOffscreen ? glFinish() : SDL_GL_SwapWindow(m_pWindow.get()); }
+    bool present() {
+        if (!draw(std::exchange(m_bSurfaceLost, false)))
+            return false;
+        m_bOffscreen ? glFinish() : SDL_GL_SwapWindow(m_pWindow.get());
+        m_renderer.markShown();
+        return true;
+    }
 
     void handle(const SDL_Event& event, const Listener& listener) {
         switch (event.type) {
@@ -203,7 +233,11 @@ private:
 
     void handleWindow(const SDL_WindowEvent& event, const Listener& listener) {
         switch (event.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            m_bSurfaceLost = true;
+            return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            m_bSurfaceLost = true;
             return listener.resized(frameSize());
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -221,6 +255,7 @@ private:
         if (std::exchange(m_bMinimised, minimised) == minimised)
             return;
         m_bTouching = false;
+        m_bSurfaceLost = true;
         listener.minimised(minimised);
     }
 
@@ -232,14 +267,17 @@ private:
     bool m_bOffscreen;
     bool m_bTouching = false;
     bool m_bMinimised = false;
+    // What it showed may be gone, or the wrong size: uncovered, resized or restored.
+    bool m_bSurfaceLost = true;
 };
 
 Window::Window(std::unique_ptr<Surface> surface) : m_pSurface(std::move(surface)) {}
 
 Window::~Window() = default;
 
-std::unique_ptr<Window> Window::open(const std::string& title) {
-    return std::unique_ptr<Window>(new Window(std::make_unique<Surface>(driversWithDisplay(), title, std::nullopt)));
+std::unique_ptr<Window> Window::open(const std::string& title, const std::string& icon) {
+    return std::unique_ptr<Window>(
+        new Window(std::make_unique<Surface>(driversWithDisplay(), title, std::nullopt, icon)));
 }
 
 std::unique_ptr<Window> Window::openOffscreen(Size pixels) {
@@ -268,13 +306,12 @@ void Window::handleEvents(const Listener& listener) {
         m_pSurface->handle(event, listener);
 }
 
-void Window::present() {
-    m_pSurface->draw();
-    m_pSurface->show();
+bool Window::present() {
+    return m_pSurface->present();
 }
 
 Image Window::capture() {
-    m_pSurface->draw();
+    m_pSurface->draw(true);
     return m_pSurface->renderer().readViewport();
 }
 

@@ -94,6 +94,7 @@ struct Color3 {
 
 struct Color4 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr bool operator==(const Color4&) const = default;
 };
 
 constexpr Color3 kWhite{255, 255, 255};

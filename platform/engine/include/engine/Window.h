@@ -20,8 +20,8 @@ public:
         std::function<void()> closed;
     };
 
-    // Resizable, and as large as fits the screen.
-    static std::unique_ptr<Window> open(const std::string& title);
+    // Resizable, and as large as fits the screen. The icon is a picture of the assets.
+    static std::unique_ptr<Window> open(const std::string& title, const std::string& icon);
     // Needs no display.
     static std::unique_ptr<Window> openOffscreen(Size pixels);
     ~Window();
@@ -36,11 +36,13 @@ public:
     // Handles what has happened. While minimised, it first sleeps a moment or until something does.
     void handleEvents(const Listener& listener);
 
-    // Draws the director's frame and shows it. Offscreen, it returns once the frame is fully drawn.
-    void present();
+    // Draws the director's frame and shows it. Offscreen, it returns once the frame is fully drawn. A frame that would
+    // draw just what the window shows is neither drawn nor shown, and gives false; one after the window was uncovered,
+    // resized or restored always is.
+    bool present();
     // Draws the frame and returns the part between the bars.
     Image capture();
-    // Of the last frame.
+    // Of the last frame drawn.
     int drawCalls() const;
 
 private:
