@@ -35,6 +35,7 @@ public:
     void toggleCongestion(LinkId link);
 
     std::uint16_t port() const override { return 1; }
+    std::chrono::milliseconds silence(LinkId) const override { return {}; }
     void poll(Handler& handler, std::chrono::milliseconds wait) override;
     bool send(LinkId link, multiplayer::ByteView packet) override;
     void flush() override {}
