@@ -113,8 +113,6 @@ public:
         keepAlive(*peer(link));
     }
 
-    LinkGuard& guard() { return m_guard; }
-
     std::uint16_t port() const override { return m_host->address.port; }
 
     void poll(Handler& handler, std::chrono::milliseconds wait) override {
