@@ -55,6 +55,10 @@ bool Client::opRaiseEvent(std::uint8_t eventCode, ByteView payload) {
     return m_connection && m_connection->request(State::InRoom, event, State::InRoom);
 }
 
+std::chrono::milliseconds Client::getServerSilence() const {
+    return m_connection ? m_connection->silence() : std::chrono::milliseconds::zero();
+}
+
 Client::State Client::getState() const {
     return m_connection ? m_connection->state() : State::Disconnected;
 }

@@ -8,7 +8,9 @@ namespace multiplayer {
 namespace {
 
 constexpr LinkId kLink = Transport::kDialledLink;
-constexpr std::chrono::seconds kConnectTimeout{4};
+// Long enough for a few round trips on a path that loses a quarter of its datagrams, and well within the time that
+// the player waits for a match before Cancel.
+constexpr std::chrono::seconds kConnectTimeout{10};
 
 // A name lookup cannot be cancelled, so it gets a thread that nobody has to wait for.
 std::future<std::optional<HostAddress>> lookUp(const std::string& host) {
@@ -47,6 +49,10 @@ void Client::Connection::service() {
         m_transport->poll(*this, std::chrono::milliseconds::zero());
     if (m_state == State::Connecting && Clock::now() > m_connectDeadline)
         fail(&Listener::connectReturn, Error::Unreachable);
+}
+
+std::chrono::milliseconds Client::Connection::silence() const {
+    return m_transport && !m_ended ? m_transport->silence(kLink) : std::chrono::milliseconds::zero();
 }
 
 bool Client::Connection::request(State required, const wire::Message& message, State next) {

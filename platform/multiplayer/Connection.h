@@ -19,6 +19,7 @@ public:
     bool hasEnded() const { return m_ended; }
 
     void service();
+    std::chrono::milliseconds silence() const;
     // Sends the message and enters `next`, provided the state is `required`.
     bool request(State required, const wire::Message& message, State next);
     void disconnect();

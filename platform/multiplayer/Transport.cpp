@@ -1,11 +1,12 @@
 #include "multiplayer/Transport.h"
 
 #include "Datagram.h"
+#include "multiplayer/LinkGuard.h"
 
 #include <enet/enet.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -31,13 +32,23 @@ constexpr std::size_t kMaxUndelivered = 1024;
 // needs.
 constexpr double kCommandsPerSecond = 512;
 constexpr double kCommandBurst = 1024;
-// A stream that waits this long for a missing command or fragment is of no further use.
-constexpr std::chrono::seconds kStallLimit{4};
+// A stream that waits this long for a missing command or fragment, while its other end is heard, is of no further
+// use. The other end sends the missing one again at least every `kMaxResendInterval`, so on a path that loses one
+// datagram in five the bound stands for a dozen losses in a row.
+constexpr std::chrono::seconds kStallLimit{6};
+// An other end that sends nothing for longer is not heard, as in an outage: it pings and resends far more often.
+constexpr std::chrono::seconds kHeardRecently{1};
+// ENet doubles the wait before each resend; past this, the resends of a link outlive an outage no better and would
+// come after the other end gave up. A path that needs longer for a round trip gets its own round trip.
+constexpr enet_uint32 kMaxResendInterval = 500;
+// ENet's own time-outs are left to `kSilenceLimit`.
+constexpr enet_uint32 kNoTimeout = 24 * 60 * 60 * 1000;
 
 // Two windows on one computer, each perhaps with the link of its last match not yet closed.
 constexpr std::size_t kMaxLinksPerAddress = 4;
-// A link that has not finished its handshake by then is freed; a real one takes a round trip.
-constexpr std::chrono::seconds kHandshakeLimit{2};
+// A link that has not finished its handshake by then is freed; a real one takes a round trip, or a few on a path that
+// loses a quarter of its datagrams. Only addresses that answered a challenge get this far.
+constexpr std::chrono::seconds kHandshakeLimit{6};
 
 // All clients share the server's socket; the system caps this at what it allows.
 constexpr int kServerReceiveBuffer = 4 * 1024 * 1024;
@@ -61,52 +72,52 @@ HostPtr createHost(const ENetAddress* address, std::size_t linkCount) {
     return host;
 }
 
-template <typename Field>
-Field readField(const enet_uint8* at) {
-    Field field;
-    std::memcpy(&field, at, sizeof field);
-    return field;
-}
-
 Error toReason(enet_uint32 data) {
     const bool given = data != 0 && data <= std::numeric_limits<std::uint8_t>::max();
     return given ? static_cast<Error>(data) : Error::ConnectionLost;
 }
 
-class EnetTransport;
+void keepAlive(ENetPeer& peer) {
+    enet_peer_timeout(&peer, kNoTimeout, kNoTimeout, kNoTimeout);
+}
 
-// ENet's hook for received datagrams carries nothing of ours, so `poll` names the transport it serves.
-thread_local EnetTransport* t_pPolling = nullptr;
+// Lowers the wait before the next resend of each command to `kMaxResendInterval`, or the link's round trip.
+void capResends(ENetPeer& peer) {
+    const enet_uint32 most = std::max(kMaxResendInterval, peer.roundTripTime + 2 * peer.roundTripTimeVariance);
+    for (ENetListIterator at = enet_list_begin(&peer.sentReliableCommands);
+         at != enet_list_end(&peer.sentReliableCommands); at = enet_list_next(at)) {
+        auto& command = *reinterpret_cast<ENetOutgoingCommand*>(at);
+        command.roundTripTimeout = std::min(command.roundTripTimeout, most);
+        if (at == enet_list_begin(&peer.sentReliableCommands))
+            peer.nextTimeout = std::min(peer.nextTimeout, command.sentTime + command.roundTripTimeout);
+    }
+}
 
 // ENet drops a packet above the host's limit without a word, and a reliable one is then sent again for ever while the
 // packets after it wait: the link freezes until the sender's patience ends. Nor does it bound how many commands wait
-// for a gap, or the fragments of a packet, or how long a stream waits. So every datagram is looked at first, and a
-// link that passes a bound is refused before ENet holds any of it.
-class EnetTransport final : public Transport {
+// for a gap, or the fragments of a packet, or how long a stream waits. So every datagram that proves its link is
+// looked at next, and a link that passes a bound is refused before ENet holds any of it.
+class EnetTransport final : public Transport, private LinkGuard::Screen {
 public:
-    explicit EnetTransport(HostPtr host) : m_links(host->peerCount), m_host(std::move(host)) {
-        m_host->intercept = [](ENetHost* receiver, ENetEvent*) {
-            // 1 tells ENet that the datagram is taken care of; 0 that it goes on to read it as usual.
-            return t_pPolling && t_pPolling->inspect({receiver->receivedData, receiver->receivedDataLength}) ? 1 : 0;
-        };
-    }
+    EnetTransport(HostPtr host, LinkGuard::Role role)
+        : m_links(host->peerCount), m_host(std::move(host)), m_guard(*m_host, role, this) {}
 
-    void watch(LinkId link) {
+    // Once the link is open, as told to the handler, or from the dial on.
+    void report(LinkId link) {
         Link& state = m_links[link];
-        state.watched = true;
+        state.reported = true;
         state.refused = false;
-        state.lastHeard = Clock::now();
-        state.lastAckStamp = peer(link)->lastReceiveTime;
         state.commands = RateLimit(kCommandsPerSecond, kCommandBurst);
         state.waiting = false;
         state.handshakeSeen = false;
+        keepAlive(*peer(link));
     }
 
     std::uint16_t port() const override { return m_host->address.port; }
     HostAddress addressOf(LinkId link) const override { return peer(link)->address.host; }
 
     void poll(Handler& handler, std::chrono::milliseconds wait) override {
-        t_pPolling = this;
+        const LinkGuard::Scope scope(m_guard);
         ENetEvent event;
         // A negative result is one bad datagram or one failed send, which must not end the other links.
         for (int read = 0; read < kMaxReadsPerPoll; ++read) {
@@ -121,31 +132,12 @@ public:
             if (!got)
                 break;
         }
-        t_pPolling = nullptr;
         checkLinks(handler);
         reportRefused(handler);
     }
 
-    // Returns whether ENet is to leave the datagram unread: it comes from a link that is refused, or is refusing now.
-    // A packet too large is left to ENet, which delivers what came before it and nothing after.
-    bool inspect(ByteView datagram) {
-        if (isConnect(datagram)) {
-            makeRoom();
-            return false;
-        }
-        ByteView commands;
-        const auto link = senderOf(datagram, commands);
-        if (!link || !m_links[*link].watched)
-            return false;
-        Link& state = m_links[*link];
-        if (state.refused)
-            return true;
-        const Judgement judgement = judge(commands, *peer(*link), m_host->maximumPacketSize);
-        const bool affordable = state.commands.take(static_cast<double>(judgement.commandCount));
-        if (judgement.verdict == Verdict::Pass && affordable && peer(*link)->totalWaitingData < kMaxWaitingBytes)
-            return false;
-        refuse(*link);
-        return judgement.verdict != Verdict::Oversized;
+    std::chrono::milliseconds silence(LinkId link) const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_guard.lastHeard(link));
     }
 
     bool send(LinkId link, ByteView bytes) override {
@@ -163,12 +155,16 @@ public:
         return true;
     }
 
-    void flush() override { enet_host_flush(m_host.get()); }
+    void flush() override {
+        const LinkGuard::Scope scope(m_guard);
+        enet_host_flush(m_host.get());
+    }
 
     void close(LinkId link) override { enet_peer_disconnect_later(peer(link), 0); }
 
     void abort(LinkId link, Error reason) override {
-        m_links[link].watched = false;
+        const LinkGuard::Scope scope(m_guard);
+        m_links[link].reported = false;
         enet_peer_disconnect_now(peer(link), static_cast<enet_uint32>(reason));
     }
 
@@ -198,15 +194,15 @@ private:
     };
 
     struct Link {
-        bool watched = false;
-        Clock::time_point lastHeard;
-        enet_uint32 lastAckStamp = 0;
+        // Open, and told to the handler as such; false again once the handler has been told it closed.
+        bool reported = false;
         std::size_t undelivered = 0;
         bool refused = false;
         RateLimit commands;
-        // Whether the stream waits for a missing command or fragment, since when, and for which.
+        // Whether the stream waits for a missing command or fragment, how long it has while the other end was heard,
+        // and for which.
         bool waiting = false;
-        Clock::time_point waitingSince;
+        Clock::duration waitedHeard{};
         enet_uint16 waitingAfter = 0;
         // For a link that the other end began to open.
         bool handshakeSeen = false;
@@ -220,45 +216,25 @@ private:
             m_refused.push_back(link);
     }
 
-    // The link of a datagram's sender, found as ENet finds it, and the commands that follow the header; nothing for a
-    // datagram that ENet would not read.
-    std::optional<LinkId> senderOf(ByteView datagram, ByteView& commands) const {
-        constexpr std::size_t kShortHeader = sizeof(enet_uint16);
-        if (datagram.size() < kShortHeader)
-            return std::nullopt;
-        const enet_uint16 word = ENET_NET_TO_HOST_16(readField<enet_uint16>(datagram.data()));
-        const unsigned flags = word & ENET_PROTOCOL_HEADER_FLAG_MASK;
-        const unsigned session = (word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT;
-        const LinkId link = word & ~unsigned{ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK};
-
-        std::size_t headerSize =
-            flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : kShortHeader;
-        if (m_host->checksum)
-            headerSize += sizeof(enet_uint32);
-        // Compressed datagrams are dropped, as this host has no decompressor.
-        if ((flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) || link >= m_links.size() || datagram.size() < headerSize)
-            return std::nullopt;
-
+    // Whether ENet is to leave the datagram unread: it comes from a link that is refused, or is refusing now. A packet
+    // too large is left to ENet, which delivers what came before it and nothing after.
+    bool refuses(LinkId link, ByteView commands) override {
         const ENetPeer& sender = *peer(link);
-        const ENetAddress& from = m_host->receivedAddress;
         const bool open = sender.state == ENET_PEER_STATE_CONNECTED || sender.state == ENET_PEER_STATE_DISCONNECT_LATER;
-        const bool sameSession =
-            sender.outgoingPeerID >= ENET_PROTOCOL_MAXIMUM_PEER_ID || session == sender.incomingSessionID;
-        if (!open || from.host != sender.address.host || from.port != sender.address.port || !sameSession)
-            return std::nullopt;
-        commands = datagram.subspan(headerSize);
-        return link;
+        Link& state = m_links[link];
+        if (!open || !state.reported)
+            return false;
+        if (state.refused)
+            return true;
+        const Judgement judgement = judge(commands, sender, m_host->maximumPacketSize);
+        const bool affordable = state.commands.take(static_cast<double>(judgement.commandCount));
+        if (judgement.verdict == Verdict::Pass && affordable && sender.totalWaitingData < kMaxWaitingBytes)
+            return false;
+        refuse(link);
+        return judgement.verdict != Verdict::Oversized;
     }
 
-    static bool isConnect(ByteView datagram) {
-        constexpr std::size_t kHeader = sizeof(ENetProtocolHeader);
-        if (datagram.size() < kHeader + sizeof(ENetProtocolCommandHeader))
-            return false;
-        const enet_uint16 word = ENET_NET_TO_HOST_16(readField<enet_uint16>(datagram.data()));
-        const unsigned link = word & ~unsigned{ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK};
-        return link == ENET_PROTOCOL_MAXIMUM_PEER_ID && (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) &&
-               (datagram[kHeader] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
-    }
+    void admitting() override { makeRoom(); }
 
     // ENet opens a link in the first free slot. When there is none, the link that has waited longest for the end of
     // its handshake gives way, so that connects from addresses that never answer cannot keep a real player out. Each
@@ -273,31 +249,36 @@ private:
             --m_freeSlots;
             return;
         }
-        while (!m_handshakes.empty()) {
-            const Handshake oldest = m_handshakes.front();
-            m_handshakes.pop_front();
+        while (!m_halfOpen.empty()) {
+            const HalfOpen oldest = m_halfOpen.front();
+            m_halfOpen.pop_front();
             if (isWaiting(oldest)) {
-                enet_peer_reset(peer(oldest.first));
-                m_links[oldest.first].handshakeSeen = false;
+                enet_peer_reset(peer(oldest.link));
+                m_links[oldest.link].handshakeSeen = false;
                 return;
             }
         }
     }
 
-    using Handshake = std::pair<LinkId, Clock::time_point>;
+    // A link that the other end began to open, and when it was first seen so.
+    struct HalfOpen {
+        LinkId link;
+        Clock::time_point since;
+    };
 
-    bool isWaiting(const Handshake& handshake) const {
-        const auto [link, since] = handshake;
-        return isHalfOpen(link) && m_links[link].handshakeSeen && m_links[link].handshakeSince == since;
+    // Whether the link is still half open since then, rather than opened or freed, maybe to begin anew.
+    bool isWaiting(const HalfOpen& halfOpen) const {
+        const Link& state = m_links[halfOpen.link];
+        return isHalfOpen(halfOpen.link) && state.handshakeSeen && state.handshakeSince == halfOpen.since;
     }
 
     bool isHalfOpen(LinkId link) const {
-        return !m_links[link].watched && peer(link)->state != ENET_PEER_STATE_DISCONNECTED;
+        return !m_links[link].reported && peer(link)->state != ENET_PEER_STATE_DISCONNECTED;
     }
 
     void reportRefused(Handler& handler) {
         for (const LinkId link : std::exchange(m_refused, {})) {
-            if (m_links[link].watched && m_links[link].refused)
+            if (m_links[link].reported && m_links[link].refused)
                 handler.packetRefused(link);
         }
     }
@@ -305,13 +286,13 @@ private:
     void dispatch(Handler& handler, const ENetEvent& event) {
         const auto link = static_cast<LinkId>(event.peer - m_host->peers);
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
-            watch(link);
+            report(link);
             handler.linkOpened(link);
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             const PacketPtr packet(event.packet);
             handler.packetReceived(link, {packet->data, packet->dataLength});
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-            m_links[link].watched = false;
+            m_links[link].reported = false;
             handler.linkClosed(link, toReason(event.data));
         }
     }
@@ -325,35 +306,37 @@ private:
 
         m_freeSlots = 0;
         // Those opened or freed since need no place in the queue.
-        while (!m_handshakes.empty() && !isWaiting(m_handshakes.front()))
-            m_handshakes.pop_front();
+        while (!m_halfOpen.empty() && !isWaiting(m_halfOpen.front()))
+            m_halfOpen.pop_front();
         for (LinkId link = 0; link < m_links.size(); ++link) {
-            if (m_links[link].watched) {
+            if (peer(link)->state != ENET_PEER_STATE_DISCONNECTED)
+                capResends(*peer(link));
+            if (m_links[link].reported) {
                 checkSilence(handler, link, now);
-                if (m_links[link].watched && !m_links[link].refused && isStuck(link, now))
+                if (m_links[link].reported && !m_links[link].refused && updateStall(link, now))
                     refuse(link);
             } else {
                 freeHalfOpen(link, now);
             }
             m_freeSlots += peer(link)->state == ENET_PEER_STATE_DISCONNECTED;
         }
+        m_lastCheck = now;
     }
 
-    // ENet looks at its own time-outs only when it resends, at doubling intervals, so they can fire twice as late as
-    // asked. It does ping idle links, which makes the time of the last acknowledgement a steady sign of life.
+    // Every datagram that proves its link counts as a sign of life, acknowledged or not, so a link lives for as long
+    // as its two ends hear each other. ENet pings idle links, and resends at least every `kMaxResendInterval`.
     void checkSilence(Handler& handler, LinkId link, Clock::time_point now) {
-        if (peer(link)->lastReceiveTime != m_links[link].lastAckStamp) {
-            m_links[link].lastHeard = now;
-            m_links[link].lastAckStamp = peer(link)->lastReceiveTime;
-        } else if (now - m_links[link].lastHeard > kSilenceLimit) {
+        if (now - m_guard.lastHeard(link) > kSilenceLimit) {
             abort(link, Error::ConnectionLost);
             handler.linkClosed(link, Error::ConnectionLost);
         }
     }
 
-    // Whether the link holds as much as it may, or its stream has waited too long for what is missing. ENet stops
-    // taking a link's packets at the first bound without a word, so that it would only fall silent.
-    bool isStuck(LinkId link, Clock::time_point now) {
+    // Notes how long the stream has waited for what is missing, and returns whether the link holds as much as it may
+    // or its stream has waited too long. ENet stops taking a link's packets at the first bound without a word, so that
+    // it would only fall silent. While the other end is not heard, as in an outage, nothing it sends can come, so that
+    // time is not counted.
+    bool updateStall(LinkId link, Clock::time_point now) {
         const ENetPeer& other = *peer(link);
         if (other.totalWaitingData >= kMaxWaitingBytes)
             return true;
@@ -365,10 +348,12 @@ private:
         }
         if (!state.waiting || state.waitingAfter != channel->incomingReliableSequenceNumber) {
             state.waiting = true;
-            state.waitingSince = now;
+            state.waitedHeard = {};
             state.waitingAfter = channel->incomingReliableSequenceNumber;
+        } else if (now - m_guard.lastHeard(link) < kHeardRecently) {
+            state.waitedHeard += now - m_lastCheck;
         }
-        return now - state.waitingSince > kStallLimit;
+        return state.waitedHeard > kStallLimit;
     }
 
     // ENet keeps a link whose other end never finishes the handshake for half a minute, in a slot of its own.
@@ -378,7 +363,7 @@ private:
             state.handshakeSeen = false;
         } else if (!std::exchange(state.handshakeSeen, true)) {
             state.handshakeSince = now;
-            m_handshakes.emplace_back(link, now);
+            m_halfOpen.push_back({link, now});
         } else if (now - state.handshakeSince > kHandshakeLimit) {
             enet_peer_reset(peer(link));
             state.handshakeSeen = false;
@@ -387,17 +372,19 @@ private:
 
     static constexpr std::chrono::milliseconds kCheckInterval{100};
 
-    // Queued packets point into m_links until the host frees them, so the host is declared last.
+    // Queued packets point into m_links until the host frees them, so the host is declared after them.
     std::vector<Link> m_links;
     std::vector<LinkId> m_refused;
     Clock::time_point m_nextCheck;
+    Clock::time_point m_lastCheck = Clock::now();
     // At least this many slots are free, as counted since the last check or not.
     std::size_t m_freeSlots = 0;
     bool m_freeSlotsCounted = false;
     // Links that the other end began to open, oldest first, each with the time it was first seen. Some may have been
     // opened or freed since.
-    std::deque<Handshake> m_handshakes;
+    std::deque<HalfOpen> m_halfOpen;
     HostPtr m_host;
+    LinkGuard m_guard;
 };
 
 } // namespace
@@ -417,19 +404,25 @@ std::unique_ptr<Transport> Transport::listen(HostAddress address, std::uint16_t 
     HostPtr host = createHost(&local, kMaxLinks);
     if (!host)
         return nullptr;
-    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerReceiveBuffer);
+    // A smaller buffer drops more of a burst, which costs the players a resend; it is worth a line in the log.
+    if (enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerReceiveBuffer) != 0)
+        std::fprintf(stderr, "could not enlarge the receive buffer of the server's socket\n");
     host->duplicatePeers = kMaxLinksPerAddress;
-    return std::make_unique<EnetTransport>(std::move(host));
+    return std::make_unique<EnetTransport>(std::move(host), LinkGuard::Role::Server);
 }
 
 std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t port, HostAddress from) {
     const ENetAddress remote{address, port};
     const ENetAddress local{from, 0};
     HostPtr host = createHost(from != 0 ? &local : nullptr, 1);
-    if (!host || !enet_host_connect(host.get(), &remote, kChannelCount, 0))
+    if (!host)
         return nullptr;
-    auto transport = std::make_unique<EnetTransport>(std::move(host));
-    transport->watch(kDialledLink);
+    ENetHost& dialling = *host;
+    // The guard lowers the host's datagram size, which the connect announces.
+    auto transport = std::make_unique<EnetTransport>(std::move(host), LinkGuard::Role::Client);
+    if (!enet_host_connect(&dialling, &remote, kChannelCount, 0))
+        return nullptr;
+    transport->report(kDialledLink);
     return transport;
 }
 

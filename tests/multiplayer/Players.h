@@ -51,7 +51,8 @@ protected:
 
     bool runUntil(const std::function<bool()>& done) {
         using namespace std::chrono_literals;
-        const auto deadline = std::chrono::steady_clock::now() + 8s;
+        // Beyond the transport's silence limit and its stall bound, which some tests wait for.
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             serviceOthers();
             for (Player& player : m_players) {

@@ -39,6 +39,7 @@ public:
     multiplayer::HostAddress addressOf(LinkId link) const override {
         return static_cast<multiplayer::HostAddress>(link);
     }
+    std::chrono::milliseconds silence(LinkId) const override { return {}; }
     void poll(Handler& handler, std::chrono::milliseconds wait) override;
     bool send(LinkId link, multiplayer::ByteView packet) override;
     void flush() override {}

@@ -125,12 +125,9 @@ void Intruder::service() {
         m_host.send(*wire::encode(wire::JoinOrCreate{}));
     }
     if (m_attack && isSeated() && !std::exchange(m_attacked, true)) {
-        m_sender = std::jthread([this, header = m_host.framed({}), next = m_host.nextSequence()] {
-            for (const Bytes& commands : m_attack->datagrams(next)) {
-                Bytes datagram = header;
-                datagram.insert(datagram.end(), commands.begin(), commands.end());
-                m_host.sendRaw(datagram);
-            }
+        m_sender = std::jthread([this, next = m_host.nextSequence()] {
+            for (const Bytes& commands : m_attack->datagrams(next))
+                m_host.sendRaw(m_host.framed(commands));
         });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "multiplayer/Endpoint.h"
+#include "multiplayer/LinkGuard.h"
 #include "multiplayer/Transport.h"
 
 #include <enet/enet.h>
@@ -8,16 +9,19 @@
 #include <cstring>
 
 // One end of a link on bare ENet, which sends packets of any size, unlike the game's own transport, and can write
-// datagrams of its link by hand.
+// datagrams of its link by hand. Its datagrams prove their link as the transport's do, so that what it sends is read.
 class BareHost {
 public:
+    using Role = multiplayer::LinkGuard::Role;
+
     // Listens on a free loopback port for one link.
-    BareHost() : m_host(create(&kAnyLoopbackPort)) {}
+    BareHost() : m_host(create(&kAnyLoopbackPort)), m_guard(*m_host, Role::Server) {}
     // Dials the server, from `from` unless that is 0 (any address).
     explicit BareHost(const multiplayer::Endpoint& server, multiplayer::HostAddress from = 0)
-        : m_host(createFrom(from)) {
+        : m_host(createFrom(from)), m_guard(*m_host, Role::Client) {
         const ENetAddress address{*multiplayer::parseHostAddress(server.host), server.port};
         m_peer = enet_host_connect(m_host, &address, 1, 0);
+        m_otherEnd = address;
     }
     ~BareHost() { enet_host_destroy(m_host); }
     BareHost(const BareHost&) = delete;
@@ -26,6 +30,7 @@ public:
     multiplayer::Endpoint endpoint() const { return {multiplayer::kDefaultHost, m_host->address.port}; }
 
     void send(const multiplayer::Bytes& bytes) {
+        const multiplayer::LinkGuard::Scope scope(m_guard);
         enet_peer_send(m_peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(m_host);
     }
@@ -35,9 +40,10 @@ public:
         return static_cast<enet_uint16>(m_peer->channels[0].outgoingReliableSequenceNumber + 1);
     }
 
-    // The commands as one datagram of this link, past all that ENet would check or count.
-    multiplayer::Bytes framed(multiplayer::ByteView commands) const {
-        multiplayer::Bytes datagram(sizeof(ENetProtocolHeader));
+    // The commands as one datagram of this link, past all that ENet would check or count, with the proof of the link
+    // unless `proven` is false. May be called from any thread once the link is open.
+    multiplayer::Bytes framed(multiplayer::ByteView commands, bool proven = true) {
+        multiplayer::Bytes datagram(sizeof(ENetProtocolHeader) + sizeof(enet_uint32));
         ENetProtocolHeader header;
         header.peerID = ENET_HOST_TO_NET_16(m_peer->outgoingPeerID |
                                             (m_peer->outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT) |
@@ -45,7 +51,7 @@ public:
         header.sentTime = ENET_HOST_TO_NET_16(enet_time_get() & 0xFFFF);
         std::memcpy(datagram.data(), &header, sizeof header);
         datagram.insert(datagram.end(), commands.begin(), commands.end());
-        return datagram;
+        return proven ? m_guard.seal(static_cast<multiplayer::LinkId>(m_peer - m_host->peers), datagram) : datagram;
     }
 
     // Sends a datagram as it is. May be called from any thread.
@@ -57,6 +63,7 @@ public:
     void sendDatagram(multiplayer::ByteView commands) { sendRaw(framed(commands)); }
 
     void service() {
+        const multiplayer::LinkGuard::Scope scope(m_guard);
         for (ENetEvent event; enet_host_service(m_host, &event, 0) > 0;) {
             if (event.type == ENET_EVENT_TYPE_CONNECT) {
                 m_peer = event.peer;
@@ -90,6 +97,7 @@ private:
     }
 
     ENetHost* m_host;
+    multiplayer::LinkGuard m_guard;
     ENetPeer* m_peer = nullptr;
     ENetAddress m_otherEnd{};
 };

@@ -3,6 +3,7 @@
 #include "multiplayer/Endpoint.h"
 #include "multiplayer/Types.h"
 
+#include <chrono>
 #include <memory>
 
 namespace multiplayer {
@@ -60,7 +61,7 @@ public:
     bool connect(const ConnectOptions& options);
     // Delivers the events raised so far and hangs up. Only `disconnectReturn` is reported from here on.
     void disconnect();
-    // Moves the traffic and runs the listener. Each end gives the other up after four silent seconds, so call this
+    // Moves the traffic and runs the listener. Each end gives the other up after eight silent seconds, so call this
     // several times a second.
     void service();
 
@@ -77,6 +78,10 @@ public:
     bool opRaiseEvent(std::uint8_t eventCode, ByteView payload);
 
     State getState() const;
+    // How long ago the server was last heard, zero while there is no connection. A player whose own network fails
+    // sees this grow until `connectionErrorReturn`; one whose opponent's network fails hears from the server as
+    // usual, and then `leaveRoomEventAction`.
+    std::chrono::milliseconds getServerSilence() const;
     // True until the server has confirmed a leave.
     bool getIsInRoom() const;
 

@@ -18,12 +18,18 @@ std::optional<HostAddress> resolveHost(const std::string& host);
 // Names a link while it is open. A later link may get the same id.
 using LinkId = std::size_t;
 
-// Reliable, ordered packets over one UDP socket, for both ends of a connection. Nothing is encrypted.
+// Reliable, ordered packets over one UDP socket, for both ends of a connection. Nothing is encrypted, but every
+// datagram proves that it comes from the other end of its link, and a replayed one is dropped (see LinkGuard.h): a
+// stranger who knows a player's address and port can neither end, slow nor join that player's link, and a connect
+// takes a slot only once its sender has shown that it hears at its address.
+//
+// A transport, and the handler it calls, are used from one thread at a time.
 class Transport {
 public:
     static constexpr std::size_t kMaxLinks = 4095;
-    // A link whose other end answers nothing for this long is closed. Idle links are kept alive by `poll`.
-    static constexpr std::chrono::milliseconds kSilenceLimit{4000};
+    // A link whose other end is not heard for this long is closed: longer than the outages of a phone's network,
+    // which leave the resends of both ends coming at least twice a second. Idle links are kept alive by `poll`.
+    static constexpr std::chrono::milliseconds kSilenceLimit{8000};
 
     class Handler {
     public:
@@ -32,7 +38,8 @@ public:
         virtual void packetReceived(LinkId link, ByteView packet) = 0;
         // The other end broke a bound of the link: it sent a packet larger than a link takes, more commands than a
         // link serves, or more than a link holds while they wait for a missing one, or its stream waited for a missing
-        // part for seconds. Nothing after that is delivered, as packets arrive in order: the link is of no further use.
+        // part for seconds while the other end was heard. Nothing after that is delivered, as packets arrive in
+        // order: the link is of no further use. Datagrams that do not prove their link never count toward a bound.
         virtual void packetRefused(LinkId link) = 0;
         // The reason is the one the other end gave, or `Error::ConnectionLost`.
         virtual void linkClosed(LinkId link, Error reason) = 0;
@@ -42,8 +49,8 @@ public:
     static constexpr LinkId kDialledLink = 0;
 
     // Port 0 picks a free one. Null when the address cannot be bound. Holds a few links of one address at most, and
-    // frees one that has not finished opening within about two seconds, or sooner when every slot is taken and
-    // another asks to open.
+    // frees one that has not finished opening within about six seconds, or sooner when every slot is taken and
+    // another asks to open. A link follows its other end to a new address or port.
     static std::unique_ptr<Transport> listen(HostAddress address, std::uint16_t port);
     // Starts to open a link, from `from` unless that is 0 (any address); `poll` reports it opened or closed. Null when
     // no socket is to be had.
@@ -54,6 +61,9 @@ public:
     virtual std::uint16_t port() const = 0;
     // Where the other end of an open link sends from now.
     virtual HostAddress addressOf(LinkId link) const = 0;
+    // How long ago the other end of an open link was last heard; a client whose server falls silent is told here
+    // well before the link closes, at `kSilenceLimit`.
+    virtual std::chrono::milliseconds silence(LinkId link) const = 0;
     // Sends what is queued and reports what arrived, waiting at most `wait` for the first of it.
     // The handler may call anything here but `poll` and the destructor.
     virtual void poll(Handler& handler, std::chrono::milliseconds wait) = 0;

@@ -1,0 +1,183 @@
+#include "UdpRelay.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t kKeptDatagrams = 256;
+constexpr std::size_t kLargestDatagram = 65536;
+// How often the thread looks at what is due, at most.
+constexpr int kPollMilliseconds = 1;
+
+sockaddr_in socketAddress(multiplayer::HostAddress host, std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = host;
+    address.sin_port = htons(port);
+    return address;
+}
+
+bool sameAddress(const sockaddr_in& a, const sockaddr_in& b) {
+    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
+void sendTo(int socket, const sockaddr_in& to, const multiplayer::Bytes& bytes) {
+    sendto(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+} // namespace
+
+UdpRelay::UdpRelay(const multiplayer::Endpoint& server, multiplayer::HostAddress from, Path path, unsigned seed)
+    : m_server(socketAddress(*multiplayer::parseHostAddress(server.host), server.port)), m_from(from),
+      m_socket(openSocket(*multiplayer::parseHostAddress(multiplayer::kDefaultHost))), m_path(path), m_random(seed) {
+    m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
+}
+
+UdpRelay::~UdpRelay() {
+    m_thread.request_stop();
+    m_thread.join();
+    for (const Player& player : m_players)
+        close(player.socket);
+    close(m_socket);
+}
+
+multiplayer::Endpoint UdpRelay::endpoint() const {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size);
+    return {multiplayer::kDefaultHost, ntohs(address.sin_port)};
+}
+
+void UdpRelay::setPath(Path path) {
+    const std::lock_guard lock(m_mutex);
+    m_path = path;
+}
+
+void UdpRelay::cut(std::chrono::milliseconds outage) {
+    const std::lock_guard lock(m_mutex);
+    m_cutFrom = Clock::now();
+    m_cutUntil = m_cutFrom + outage;
+}
+
+void UdpRelay::rebind() {
+    const std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < m_players.size(); ++i) {
+        close(m_players[i].socket);
+        m_players[i].socket = openSocket(addressOf(i));
+    }
+}
+
+std::size_t UdpRelay::playerCount() const {
+    const std::lock_guard lock(m_mutex);
+    return m_players.size();
+}
+
+std::vector<multiplayer::Bytes> UdpRelay::sentBy(std::size_t player) const {
+    const std::lock_guard lock(m_mutex);
+    return {m_players.at(player).sent.begin(), m_players.at(player).sent.end()};
+}
+
+void UdpRelay::sendAsPlayer(std::size_t player, const multiplayer::Bytes& datagram) {
+    const std::lock_guard lock(m_mutex);
+    sendTo(m_players.at(player).socket, m_server, datagram);
+}
+
+void UdpRelay::sendAsServer(std::size_t player, const multiplayer::Bytes& datagram) {
+    const std::lock_guard lock(m_mutex);
+    sendTo(m_socket, m_players.at(player).address, datagram);
+}
+
+int UdpRelay::openSocket(multiplayer::HostAddress host) {
+    const int created = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const sockaddr_in local = socketAddress(host, 0);
+    if (created < 0 || bind(created, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
+        throw std::runtime_error("the relay has no socket");
+    return created;
+}
+
+void UdpRelay::run(std::stop_token stop) {
+    while (!stop.stop_requested()) {
+        std::vector<pollfd> sockets{{m_socket, POLLIN, 0}};
+        {
+            const std::lock_guard lock(m_mutex);
+            for (const Player& player : m_players)
+                sockets.push_back({player.socket, POLLIN, 0});
+        }
+        poll(sockets.data(), sockets.size(), kPollMilliseconds);
+
+        const std::lock_guard lock(m_mutex);
+        readAll(m_socket, SIZE_MAX);
+        for (std::size_t i = 0; i < m_players.size(); ++i)
+            readAll(m_players[i].socket, i);
+        const auto now = Clock::now();
+        while (!m_due.empty() && m_due.top().at <= now) {
+            deliver(m_due.top());
+            m_due.pop();
+        }
+    }
+}
+
+// From a player when `from` is SIZE_MAX, else from the server to that player.
+void UdpRelay::readAll(int socket, std::size_t from) {
+    multiplayer::Bytes buffer(kLargestDatagram);
+    for (;;) {
+        sockaddr_in sender{};
+        socklen_t size = sizeof sender;
+        const ssize_t got =
+            recvfrom(socket, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &size);
+        if (got < 0)
+            return;
+        multiplayer::Bytes datagram(buffer.begin(), buffer.begin() + got);
+        if (from != SIZE_MAX) {
+            schedule(from, false, std::move(datagram));
+            continue;
+        }
+        const std::size_t player = playerAt(sender);
+        std::deque<multiplayer::Bytes>& sent = m_players[player].sent;
+        sent.push_back(datagram);
+        if (sent.size() > kKeptDatagrams)
+            sent.pop_front();
+        schedule(player, true, std::move(datagram));
+    }
+}
+
+void UdpRelay::schedule(std::size_t player, bool toServer, multiplayer::Bytes bytes) {
+    const auto now = Clock::now();
+    if (isCut(now) || std::uniform_real_distribution<double>(0, 1)(m_random) < m_path.loss)
+        return;
+    const auto jitter = m_path.jitter.count();
+    const auto delay = m_path.delay.count() + std::uniform_int_distribution<long>(-jitter, jitter)(m_random);
+    m_due.push({now + std::chrono::milliseconds(std::max(0L, delay)), player, toServer, std::move(bytes)});
+}
+
+void UdpRelay::deliver(const Due& due) {
+    if (isCut(Clock::now()))
+        return;
+    const Player& player = m_players[due.player];
+    if (due.toServer)
+        sendTo(player.socket, m_server, due.bytes);
+    else
+        sendTo(m_socket, player.address, due.bytes);
+}
+
+multiplayer::HostAddress UdpRelay::addressOf(std::size_t player) const {
+    return htonl(ntohl(m_from) + static_cast<std::uint32_t>(player));
+}
+
+bool UdpRelay::isCut(Clock::time_point at) const {
+    return m_cutFrom <= at && at < m_cutUntil;
+}
+
+std::size_t UdpRelay::playerAt(const sockaddr_in& address) {
+    for (std::size_t i = 0; i < m_players.size(); ++i) {
+        if (sameAddress(m_players[i].address, address))
+            return i;
+    }
+    m_players.push_back({address, openSocket(addressOf(m_players.size())), {}});
+    return m_players.size() - 1;
+}
