@@ -225,6 +225,8 @@ enum _saveGameDataKind : int {
     eSaveKind_RewardPaid = 41,   // which of those have been handed over
     eSaveKind_RewardUnseen = 42, // what a launch handed over and the main menu has still to show, by _owedKind
     eSaveKind_ResultEarned = 43, // what the last end screen earned outside the etc file
+    // In the game file: the mark of the last of those records whose quest progress the file holds.
+    eSaveKind_ResultApplied = 44,
 };
 
 // What an end screen earned that lives in other files: kept in the etc file, in the write that saves its bonus points,
@@ -234,6 +236,10 @@ struct tResultEarned {
     _tabKind nTab = eTab_Stage;
     int nStage = 0; // none
     int nStars = 0;
+    // Of a stage screen that earned quest progress: the stars held before, and the mark that the game file takes
+    // (eSaveKind_ResultApplied) in the one write that adds the progress. 0: no quest progress.
+    int nOldStars = 0;
+    int nQuestMark = 0;
 };
 
 // ---- Rewards that a screen has promised.

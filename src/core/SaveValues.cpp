@@ -71,6 +71,7 @@ constexpr SaveSlot kSlots[] = {
     {Game, "eSaveKind_RewardPaid"},
     {Game, "eSaveKind_RewardUnseen"},
     {Etc, "eSaveKind_ResultEarned"},
+    {Game, "eSaveKind_ResultApplied"},
 };
 
 constexpr const char* kMainQuestLevelsKey = "eSaveKind_MainQuestInfo[0]";
@@ -171,14 +172,16 @@ std::vector<tOwedReward> owedOf(std::string_view text) {
     return rewards;
 }
 
-// Anything out of range stands for nothing earned.
+// Anything out of range stands for nothing earned. A record of four items earned no quest progress.
 tResultEarned resultEarnedOf(std::string_view text) {
-    std::array<int, 4> numbers{};
+    std::array<int, 6> numbers{};
     fill(numbers, parse::closedItems(text));
-    const auto [best, tab, stage, stars] = numbers;
+    const auto [best, tab, stage, stars, oldStars, questMark] = numbers;
     if (best < 0 || (tab != eTab_Stage && tab != eTab_Nonstop) || stage < 0 || stars < 0 || stars > 3)
         return {};
-    return {best, _tabKind(tab), stage, stars};
+    if (oldStars < 0 || oldStars >= stars || questMark < 0)
+        return {best, _tabKind(tab), stage, stars};
+    return {best, _tabKind(tab), stage, stars, oldStars, questMark};
 }
 
 std::vector<std::string_view> itemsBeforeGap(std::string_view text) {
@@ -244,7 +247,8 @@ Dictionary SaveValues::entries(_saveGameDataKind kind, int value) const {
         return {entry(kind, listOf(m_game.m_arrUnseenRewards)), {kUnseenOwnerKey, m_game.m_strComputerId}};
     case eSaveKind_ResultEarned: {
         const tResultEarned& earned = m_game.m_tResultEarned;
-        return {entry(kind, listOf(std::array{earned.nClassicBest, int(earned.nTab), earned.nStage, earned.nStars}))};
+        return {entry(kind, listOf(std::array{earned.nClassicBest, int(earned.nTab), earned.nStage, earned.nStars,
+                                              earned.nOldStars, earned.nQuestMark}))};
     }
     default:
         return slotOf(kind).key ? Dictionary{entry(kind, value)} : Dictionary();
@@ -306,6 +310,8 @@ int SaveValues::heldValue(_saveGameDataKind kind) const {
         return m_game.m_bTodayTabUnlocked;
     case eSaveKind_SubPaymenu:
         return m_game.m_bVipOfferFlag;
+    case eSaveKind_ResultApplied:
+        return m_game.m_nResultApplied;
     default:
         return 0;
     }
@@ -331,6 +337,7 @@ void SaveValues::readGameFile(const Dictionary& values) {
     readHoldings(values);
     read(values, eSaveKind_NonstopOpenCheck, m_game.m_bNonstopOpen);
     read(values, eSaveKind_ClientVer, m_game.m_nClientVer);
+    read(values, eSaveKind_ResultApplied, m_game.m_nResultApplied);
     readMainQuests(values);
     readDailyQuests(values);
     if (holds(values, eSaveKind_RewardPaid)) {

@@ -79,6 +79,9 @@ public:
 
     void initQuestInfo(bool withMain);
     void setQuestClear(tQuestTabKind tab, int index, int amount);
+    // The quest progress of m_tResultEarned, saved in one write with its mark, once: a record whose mark the game file
+    // holds already adds nothing.
+    void keepResultQuests();
     // Marks the reward as taken and adds its rubies, in one write.
     void getQuestRewardInfo(tQuestTabKind tab, int index, int rubies = 0);
     bool isGetQuestReward() const;
@@ -255,6 +258,7 @@ public:
     std::vector<int> m_vecPaidRewards; // tokens
     std::array<int, kOwedKindCount> m_arrUnseenRewards{};
     tResultEarned m_tResultEarned;
+    int m_nResultApplied = 0; // in the game file: tResultEarned::nQuestMark of the last record whose quests it holds
 
     // ---- Files and the cloud.
 
@@ -304,8 +308,11 @@ private:
     void provideBallAndUserId();
     void provideComputerId();
     void settleOwedRewards();
-    // Raises the best score and the stars to what the last end screen earned, where a save of them did not happen.
+    // Raises the best score and the stars to what the last end screen earned, where a save of them did not happen,
+    // and adds its quest progress where the game file does not hold it yet.
     void finishResultSaves();
+    // Quest progress without its save; false where the quest takes none.
+    bool addQuestProgress(tQuestTabKind tab, int index, int amount);
     bool isEarned(const tOwedReward& reward) const;
     bool awaitsItsStars(const tOwedReward& reward) const;
     void noteTokens();

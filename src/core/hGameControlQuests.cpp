@@ -61,17 +61,22 @@ void hGameControl::applyMainQuestLevels() {
     }
 }
 
-void hGameControl::setQuestClear(tQuestTabKind tab, int index, int amount) {
+bool hGameControl::addQuestProgress(tQuestTabKind tab, int index, int amount) {
     if (!isQuest(tab, index))
-        return;
+        return false;
     const bool daily = tab == eQuestTab_Daily;
     tQuestInfo& quest = (daily ? m_arrTodayQuest : m_arrMainQuest)[index];
     if (quest.isTaken())
-        return;
+        return false;
     quest.nProgress = std::min(saturatedSum(quest.nProgress, amount), quest.nTarget);
     if (daily && quest.isClaimable())
         recountFinished(m_arrTodayQuest);
-    gameData_Save(daily ? eSaveKind_TodayQuestInfo : eSaveKind_MainQuestInfo, index);
+    return true;
+}
+
+void hGameControl::setQuestClear(tQuestTabKind tab, int index, int amount) {
+    if (addQuestProgress(tab, index, amount))
+        gameData_Save(tab == eQuestTab_Daily ? eSaveKind_TodayQuestInfo : eSaveKind_MainQuestInfo, index);
 }
 
 void hGameControl::getQuestRewardInfo(tQuestTabKind tab, int index, int rubies) {

@@ -235,6 +235,7 @@ void hGameControl::resetGameData_Cloud() {
 
     m_nMainQuestLevel = {};
     m_arrMainQuest = {};
+    m_nResultApplied = 0;
     initQuestInfo(true);
     m_pQuestDay = days::text(days::today());
 }

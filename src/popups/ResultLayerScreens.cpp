@@ -128,10 +128,12 @@ void ResultLayer::initWithStageMode(int stars, _gameResult result) {
     addStarSlots(oldStars);
 
     const bool improved = cleared && stars > oldStars;
-    // The points first: they are what the next launch cannot make up for.
+    // The points first: they are what the next launch cannot make up for. New stars bring the quests' progress into
+    // their record; without them it is a single write.
     if (improved)
         recordStars(oldStars);
-    control().setQuestClear(eQuestTab_Daily, eDailyQuest_StageResult, 1);
+    else
+        control().setQuestClear(eQuestTab_Daily, eDailyQuest_StageResult, 1);
     // After the quests have moved on, which decides whether their button has a dot.
     addBonusScreenButtons(createStageButton(), 0.88f, 0.96f);
     if (improved)
@@ -187,8 +189,9 @@ void ResultLayer::addStarSlots(int lit) {
     }
 }
 
-// The stars go to their own file after the points and the promises, which are saved with a record of them: should the
-// stars not reach their file, the next launch writes them. Until they are there, the box is not paid.
+// The stars and then the quests' progress go to their own files after the points and the promises, which are saved
+// with a record of both: what does not reach its file, the next launch writes. Until the stars are there, the box is
+// not paid.
 void ResultLayer::recordStars(int oldStars) {
     std::vector<tOwedReward> box;
     if (m_bMilestone) {
@@ -196,7 +199,11 @@ void ResultLayer::recordStars(int oldStars) {
         box.push_back({0, reward.nKind, reward.nAmount, m_bNonstop ? eOwedIf_NonstopCleared : eOwedIf_StageCleared,
                        control().m_nStage});
     }
-    control().m_tResultEarned = {.nTab = stageTab(), .nStage = control().m_nStage, .nStars = m_nStar};
+    control().m_tResultEarned = {.nTab = stageTab(),
+                                 .nStage = control().m_nStage,
+                                 .nStars = m_nStar,
+                                 .nOldStars = oldStars,
+                                 .nQuestMark = control().m_nResultApplied + 1};
     if (const std::vector<int> tokens = keepPoints(m_nStar - oldStars, std::move(box)); m_bMilestone)
         m_nRewardToken = tokens.front();
     control().saveStageClearInfo_Now(m_nStar, stageTab());
@@ -204,10 +211,7 @@ void ResultLayer::recordStars(int oldStars) {
                                   control().getTotalStar(eTab_Stage) + control().getTotalStar(eTab_Nonstop));
     bridge().setLeaderBoardRecode(m_bNonstop ? eLeaderBoard_NonstopStar : eLeaderBoard_StageStar,
                                   control().getTotalStar(stageTab()));
-    if (!m_bNonstop)
-        control().setQuestClear(eQuestTab_Main, eMainQuest_Stars, m_nStar - oldStars);
-    if (oldStars == 0)
-        control().setQuestClear(eQuestTab_Main, m_bNonstop ? eMainQuest_ClearNonstop : eMainQuest_ClearStage, 1);
+    control().keepResultQuests();
 }
 
 void ResultLayer::celebrateStars(int oldStars) {

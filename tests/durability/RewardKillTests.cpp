@@ -499,15 +499,20 @@ struct Earned {
     int liveStars = 0;
     bool missionClear = false;
     int todayBest = 0;
+    // The progress of the quests that an end screen moves on: the first clears of each tab, the stars, the results.
+    std::array<int, 4> quests{};
 
     static Earned now() {
+        const auto& main = control().m_arrMainQuest;
         return {control().m_nBonusPoint,
                 control().m_nRuby,
                 control().m_nClassicBestScore,
                 control().getStageState(4, eTab_Stage),
                 control().getStageState(4, eTab_Nonstop),
                 control().isMissionClear(0),
-                control().m_nTodayMissionBestScore};
+                control().m_nTodayMissionBestScore,
+                {main[eMainQuest_ClearStage].nProgress, main[eMainQuest_ClearNonstop].nProgress,
+                 main[eMainQuest_Stars].nProgress, control().m_arrTodayQuest[eDailyQuest_StageResult].nProgress}};
     }
     bool operator==(const Earned&) const = default;
 };
@@ -515,7 +520,7 @@ struct Earned {
 void PrintTo(const Earned& earned, std::ostream* out) {
     *out << earned.bonusPoints << " points, " << earned.rubies << " rubies, best " << earned.classicBest << ", stars "
          << earned.stageStars << " and " << earned.liveStars << (earned.missionClear ? ", mission" : "")
-         << ", today's best " << earned.todayBest;
+         << ", today's best " << earned.todayBest << ", quests " << testing::PrintToString(earned.quests);
 }
 
 // Every screen starts from a gauge at 48, where the points to come reach the first board and its 5 rubies.
@@ -552,7 +557,7 @@ const EndScreen kEndScreens[] = {
     {"turn-based stage",
      [](drive::Driver& game) { drive::startGame(game, eGameKind_Stage, 4); },
      [](drive::Driver& game) { endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false)); },
-     {.bonusPoints = 51, .rubies = kRubies + 5, .stageStars = 3}},
+     {.bonusPoints = 51, .rubies = kRubies + 5, .stageStars = 3, .quests = {1, 0, 3, 1}}},
     {"real-time stage",
      [](drive::Driver& game) {
          g_pLiveHost = std::make_shared<exam_gameListener>();
@@ -565,7 +570,7 @@ const EndScreen kEndScreens[] = {
          g_pLiveHost->Popup_GameResult({LiveGame::kResultCleared, 0, 4, 3, 0, 0});
          game.step();
      },
-     {.bonusPoints = 51, .rubies = kRubies + 5, .liveStars = 3}},
+     {.bonusPoints = 51, .rubies = kRubies + 5, .liveStars = 3, .quests = {0, 1, 0, 1}}},
     {"today mission",
      [](drive::Driver& game) { drive::startGame(game, eGameKind_Today, control().m_arrTodayMission[0].nStage); },
      [](drive::Driver& game) { endWith(game, ResultLayer::createWithtTodayMission(eGameResult_Clear)); },
