@@ -73,7 +73,7 @@ protected:
 TEST_F(MatchOnACuttablePath, OwnFailedNetworkIsToldAsSuchWithoutAResult) {
     startMatch();
     scoreSomething();
-    path->cut();
+    path->cut(std::chrono::hours(1));
     awaitOwnConnectionNotice();
     EXPECT_EQ(game().m_nGameOrder, eGameOrder_End);
     await("the news", [&] { return opponent->wasLeft; });

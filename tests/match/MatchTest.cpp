@@ -6,6 +6,13 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// Where the relay of a cuttable path sends from, apart from the opponent.
+constexpr const char* kPlayerHost = "127.0.6.1";
+
+} // namespace
+
 Opponent::Opponent(const multiplayer::Endpoint& server, multiplayer::RoomOptions room)
     : client(*this, GameSettings::current().applicationId, "1.0.0"), m_room(std::move(room)) {
     client.connect({server, "1", "opponent"});
@@ -35,7 +42,10 @@ std::vector<int> Opponent::heard(char letter) const {
 }
 
 MatchTest::MatchTest(Path kind)
-    : path(kind == Path::Cuttable ? std::make_unique<PathCutter>(server.endpoint()) : nullptr),
+    : path(kind == Path::Cuttable
+               ? std::make_unique<UdpRelay>(server.endpoint(), *multiplayer::parseHostAddress(kPlayerHost),
+                                            UdpRelay::Path{})
+               : nullptr),
       driver({.settings = {.matchServer = (path ? path->endpoint() : server.endpoint()).toString()},
               .player = drive::Player{.stagesCleared = 3, .rubies = 500}}) {
     driver.skipIntro();

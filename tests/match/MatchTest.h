@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PathCutter.h"
 #include "RoomsProcess.h"
+#include "UdpRelay.h"
 #include "core/PhotonManager.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
@@ -80,7 +80,7 @@ protected:
     static int& myScore() { return bridge().m_pMyInfo->m_nScore; }
 
     RoomsProcess server;
-    std::unique_ptr<PathCutter> path;
+    std::unique_ptr<UdpRelay> path;
     drive::Driver driver;
     std::optional<Opponent> opponent;
 
