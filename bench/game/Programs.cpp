@@ -272,9 +272,9 @@ void measureStillScreens(Report& report) {
     measure("the pause popup");
     report.addDetail(fmt::format("software GL, a window of {:.0f} x {:.0f}, {} s each", kWindowSize.width,
                                  kWindowSize.height, kStillTime.count()));
-    // Its loops change every frame, so every frame is drawn.
-    report.addDetail(fmt::format("the main menu, which its loops keep moving: {:.1f} % (the game {:.1f} %)",
-                                 menu.total(), menu.program));
+    // Its loops change a few small parts in every frame, and only those are drawn again.
+    report.addInformation({"the main menu, its loops moving", menu.total(), "a bare window", bare.total(), "%"});
+    report.addDetail(fmt::format("of a core; the game {:.1f} % and the X server {:.1f} %", menu.program, menu.server));
 }
 
 void measureLaunch(Report& report) {

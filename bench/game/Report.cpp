@@ -29,6 +29,11 @@ void Report::addCount(const std::string& work, long count, long most) {
     fmt::print(kColumns, work, count, "", "", "", most, judge(count <= most));
 }
 
+void Report::addInformation(const Comparison& row) {
+    fmt::print(kColumns, row.work, amount(row.figure, row.unit), row.referenceName, amount(row.reference, row.unit),
+               fmt::format("{:.2f}x", row.figure / row.reference), "", "info");
+}
+
 void Report::addDetail(const std::string& text) const {
     fmt::print("    {}\n", text);
 }

@@ -23,6 +23,8 @@ public:
     // `mostMore` is in the row's unit.
     void addExcess(const Comparison& row, double mostMore);
     void addCount(const std::string& work, long count, long most);
+    // A figure beside its reference that is not judged.
+    void addInformation(const Comparison& row);
     // Says more about the row above.
     void addDetail(const std::string& text) const;
 

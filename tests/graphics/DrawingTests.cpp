@@ -330,3 +330,49 @@ TEST_F(Drawing, AFrameIsDrawnAndShownOnlyWhenItDiffersFromTheShownOne) {
     EXPECT_EQ(at(500, 505), kGreenPixel);
     EXPECT_EQ(at(100, 100), kBlackPixel);
 }
+
+TEST_F(Drawing, AFrameDrawnOnlyWhereItChangedLooksAsOneDrawnWhole) {
+    m_pScene->addChild(LayerColor::create({30, 40, 50, 255}));
+    Sprite* mover = place(solid("red.png", kOpaqueRed), {100, 100}, 3);
+    Sprite* fader = place(solid("green.png", kOpaqueGreen), {300, 300}, 4);
+    Sprite* over = place(asset("flag.png", twoTone(16, kOpaqueBlue, {200, 0, 200, 120})), {320, 320}, 4);
+    auto* clipper = m_pScene->addChild(create<Clipper>());
+    clipper->clip = {200, 600, 100, 100};
+    Sprite* clipped = clipper->addChild(Sprite::create("red.png"));
+    clipped->setScale(3);
+    Sprite* stencil = Sprite::createWithTexture(Texture::create(twoTone(16, {}, {50, 50, 50, 50})));
+    stencil->setScale(4);
+    ClippingNode* masked = m_pScene->addChild(ClippingNode::create(stencil));
+    masked->setAlphaThreshold(0.5f);
+    masked->setPosition({500, 800});
+    Sprite* inMask = masked->addChild(Sprite::create("green.png"));
+    inMask->setScale(2);
+    TextLabel* label = m_pScene->addChild(TextLabel::create("0", "Arial", 40));
+    label->setPosition({600, 200});
+
+    // Each step sets all that it changes, so that the steps can be taken again in the same order.
+    constexpr int kSteps = 8;
+    const auto pose = [&](int step) {
+        // Away from where it was, the last step back again.
+        mover->setPosition(step == 3 ? Vec2{600, 1100} : Vec2{100.0f + 7.5f * step, 100});
+        fader->setOpacity(static_cast<std::uint8_t>(std::max(0, 255 - 60 * step)));
+        over->setRotation(10.0f * step);
+        clipped->setPosition({190.0f + 20 * step, 650});
+        stencil->setPosition({5.0f * step, 0});
+        inMask->setPosition({0, 3.0f * step});
+        label->setString(std::to_string(step % 3));
+        label->setVisible(step != 5);
+    };
+    m_pWindow = Window::openOffscreen({720, 1280});
+    std::vector<Image> shown;
+    for (int step = 0; step < kSteps; ++step) {
+        pose(step);
+        ASSERT_TRUE(m_pWindow->present());
+        EXPECT_EQ(m_pWindow->drewWhole(), step == 0) << step;
+        shown.push_back(m_pWindow->shown());
+    }
+    for (int step = 0; step < kSteps; ++step) {
+        pose(step);
+        EXPECT_TRUE(m_pWindow->capture().pixels == shown[step].pixels) << step;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -14,6 +15,12 @@ constexpr std::size_t kMaxBatchQuads = 65536 / 4;
 constexpr float kLargeArea = 200 * 200;
 // The values of an 8-bit stencil but 0.
 constexpr int kStencilValues = 255;
+// Each rectangle drawn again costs a pass over all the frame's quads, so beyond these they are merged.
+constexpr std::size_t kMaxDamageRects = 4;
+// How far ahead the comparison of two frames looks for quads that appeared or vanished.
+constexpr std::size_t kLookAhead = 8;
+// Of the viewport's area: from here, drawing it whole costs less than drawing the parts.
+constexpr float kWholeShare = 0.6f;
 
 Rect boundsOf(std::span<const Vertex, 4> quad) {
     const auto [left, right] =
@@ -58,6 +65,45 @@ Vertex vertexAt(std::span<const Vertex, 4> quad, Vec2 position) {
 Color4 premultiplied(Color4 color, Blend blend) {
     const auto scaled = [&](int channel) { return static_cast<std::uint8_t>((channel * color.a + 127) / 255); };
     return {scaled(color.r), scaled(color.g), scaled(color.b), blend == Blend::Additive ? std::uint8_t{0} : color.a};
+}
+
+bool isEmpty(const PixelRect& rect) {
+    return rect.width <= 0 || rect.height <= 0;
+}
+
+PixelRect overlap(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x);
+    const int bottom = std::max(a.y, b.y);
+    return {left, bottom, std::max(0, std::min(a.x + a.width, b.x + b.width) - left),
+            std::max(0, std::min(a.y + a.height, b.y + b.height) - bottom)};
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    const int left = std::min(a.x, b.x);
+    const int bottom = std::min(a.y, b.y);
+    return {left, bottom, std::max(a.x + a.width, b.x + b.width) - left,
+            std::max(a.y + a.height, b.y + b.height) - bottom};
+}
+
+long areaOf(const PixelRect& rect) {
+    return long{rect.width} * rect.height;
+}
+
+// Rectangles that overlap or touch become one. Rectangles may overlap, since drawing a part twice gives the same.
+void addRect(std::vector<PixelRect>& rects, PixelRect rect) {
+    const auto meets = [&](const PixelRect& other) {
+        return rect.x <= other.x + other.width && other.x <= rect.x + rect.width && rect.y <= other.y + other.height &&
+               other.y <= rect.y + rect.height;
+    };
+    for (auto met = std::ranges::find_if(rects, meets); met != rects.end(); met = std::ranges::find_if(rects, meets)) {
+        rect = unite(rect, *met);
+        rects.erase(met);
+    }
+    if (rects.size() < kMaxDamageRects)
+        return rects.push_back(rect);
+    PixelRect& nearest = *std::ranges::min_element(
+        rects, {}, [&](const PixelRect& other) { return areaOf(unite(rect, other)) - areaOf(other); });
+    nearest = unite(nearest, rect);
 }
 
 void setCapability(GLenum capability, bool enabled) {
@@ -191,6 +237,7 @@ void GlRenderer::cutFromBackdrop(const Rect& covered) {
         for (const Vec2 corner : {low, {high.x, low.y}, high, {low.x, high.y}})
             *vertex++ = vertexAt(backdrop, corner);
     m_frame.batches.front().quads += kAddedQuads;
+    m_frame.quadBatches.insert(m_frame.quadBatches.begin(), kAddedQuads, 0);
     for (Batch& batch : std::span(m_frame.batches).subspan(1))
         batch.firstQuad += kAddedQuads;
 }
@@ -200,11 +247,13 @@ void GlRenderer::extendBatch(const State& state, const Placement& placement) {
         m_frame.batches.back().quads == kMaxBatchQuads)
         m_frame.batches.push_back({state, placement.sheet, m_frame.vertices.size() / 4});
     ++m_frame.batches.back().quads;
+    m_frame.quadBatches.push_back(static_cast<std::uint32_t>(m_frame.batches.size() - 1));
 }
 
 void GlRenderer::forgetFrame() {
     m_frame.vertices.clear();
     m_frame.batches.clear();
+    m_frame.quadBatches.clear();
     m_bWholeBackdrop = false;
     m_frame.backdropColor.reset();
 }
@@ -248,6 +297,78 @@ PixelRect GlRenderer::toPixels(const Rect& rect) const {
             row(rect.y + rect.height) - row(rect.y)};
 }
 
+// Outwards, with a pixel to spare for rounding and for filtering at the edges.
+PixelRect GlRenderer::coveringPixels(const Rect& rect) const {
+    const float scaleX = m_viewport.width / m_designSize.width;
+    const float scaleY = m_viewport.height / m_designSize.height;
+    const int left = static_cast<int>(std::floor(rect.x * scaleX)) - 1;
+    const int bottom = static_cast<int>(std::floor(rect.y * scaleY)) - 1;
+    const int right = static_cast<int>(std::ceil((rect.x + rect.width) * scaleX)) + 1;
+    const int top = static_cast<int>(std::ceil((rect.y + rect.height) * scaleY)) + 1;
+    return {m_viewport.x + left, m_viewport.y + bottom, right - left, top - bottom};
+}
+
+// ---- Finding what changed.
+
+// Pairs the quads of the two frames in order. A pixel that no unpaired or changed quad of either frame covers is
+// covered by the same quads, in the same order and state, in both; so it comes out the same.
+void GlRenderer::findDamage() {
+    m_vecDamage.clear();
+    m_bDrewWhole =
+        !m_bKeepsDrawn || m_frame.viewport != m_drawn.viewport || m_frame.backdropColor != m_drawn.backdropColor;
+    if (m_bDrewWhole)
+        return;
+    const Frame& before = m_drawn;
+    const auto same = [&](std::size_t quad, std::size_t quadBefore) {
+        return m_frame.batches[m_frame.quadBatches[quad]].state ==
+                   before.batches[before.quadBatches[quadBefore]].state &&
+               std::memcmp(&m_frame.vertices[4 * quad], &before.vertices[4 * quadBefore], 4 * sizeof(Vertex)) == 0;
+    };
+    const std::size_t quads = m_frame.quadBatches.size();
+    const std::size_t quadsBefore = before.quadBatches.size();
+    // Walks both in order. Where they part, a quad changed, or a few appeared or vanished (as a fading one does).
+    std::size_t quad = 0;
+    std::size_t quadBefore = 0;
+    while (quad < quads && quadBefore < quadsBefore) {
+        if (same(quad, quadBefore)) {
+            ++quad;
+            ++quadBefore;
+            continue;
+        }
+        std::size_t added = 0;
+        std::size_t removed = 0;
+        const bool changed = quad + 1 < quads && quadBefore + 1 < quadsBefore && same(quad + 1, quadBefore + 1);
+        for (std::size_t ahead = 1; !changed && ahead <= kLookAhead && !added && !removed; ++ahead) {
+            if (quad + ahead < quads && same(quad + ahead, quadBefore))
+                added = ahead;
+            else if (quadBefore + ahead < quadsBefore && same(quad, quadBefore + ahead))
+                removed = ahead;
+        }
+        if (!added && !removed)
+            added = removed = 1;
+        for (; added > 0; --added)
+            addDamage(m_frame, quad++);
+        for (; removed > 0; --removed)
+            addDamage(before, quadBefore++);
+    }
+    for (; quad < quads; ++quad)
+        addDamage(m_frame, quad);
+    for (; quadBefore < quadsBefore; ++quadBefore)
+        addDamage(before, quadBefore);
+    long area = 0;
+    for (const PixelRect& rect : m_vecDamage)
+        area += areaOf(rect);
+    m_bDrewWhole = static_cast<float>(area) > kWholeShare * static_cast<float>(areaOf(m_viewport));
+}
+
+void GlRenderer::addDamage(const Frame& frame, std::size_t quad) {
+    const Quad vertices(&frame.vertices[4 * quad], 4);
+    const PixelRect covered =
+        overlap(coveringPixels(boundsOf(vertices)), frame.batches[frame.quadBatches[quad]].state.clip);
+    if (!isEmpty(covered))
+        addRect(m_vecDamage, covered);
+}
+
 // ---- Drawing.
 
 bool GlRenderer::Frame::operator==(const Frame& other) const {
@@ -263,35 +384,66 @@ bool GlRenderer::endFrame(bool always) {
         forgetFrame();
         return false;
     }
+    m_bKeepsDrawn = m_bKeepsDrawn && !always;
+    findDamage();
     drawFrame();
     // The frame's vectors keep their room for the next.
     std::swap(m_frame, m_drawn);
     m_bShowsDrawn = false;
+    m_bKeepsDrawn = false;
     forgetFrame();
     return true;
 }
 
+void GlRenderer::markShown(bool kept) {
+    m_bShowsDrawn = true;
+    m_bKeepsDrawn = kept;
+}
+
 void GlRenderer::drawFrame() {
-    clearSurface();
+    m_nDrawCalls = static_cast<int>(m_frame.batches.size());
     glViewport(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
     glBufferData(GL_ARRAY_BUFFER, std::ssize(m_frame.vertices) * sizeof(Vertex), m_frame.vertices.data(),
                  GL_STREAM_DRAW);
+    if (m_bDrewWhole)
+        return drawArea(std::nullopt);
+    m_vecBatchBounds.clear();
+    for (const Batch& batch : m_frame.batches) {
+        PixelRect bounds;
+        for (std::size_t quad = batch.firstQuad; quad < batch.firstQuad + batch.quads; ++quad) {
+            const PixelRect covered = coveringPixels(boundsOf(Quad(&m_frame.vertices[4 * quad], 4)));
+            bounds = quad == batch.firstQuad ? covered : unite(bounds, covered);
+        }
+        m_vecBatchBounds.push_back(overlap(bounds, batch.state.clip));
+    }
+    for (const PixelRect& rect : m_vecDamage)
+        drawArea(rect);
+}
+
+void GlRenderer::drawArea(const std::optional<PixelRect>& area) {
+    m_optArea = area;
+    clearSurface();
     m_nStencilRound = -1;
-    for (const Batch& batch : m_frame.batches)
-        drawBatch(batch);
-    m_nDrawCalls = static_cast<int>(m_frame.batches.size());
+    for (std::size_t batch = 0; batch < m_frame.batches.size(); ++batch)
+        if (!area || !isEmpty(overlap(*area, m_vecBatchBounds[batch])))
+            drawBatch(m_frame.batches[batch]);
+}
+
+void GlRenderer::scissorTo(const std::optional<PixelRect>& rect) const {
+    setCapability(GL_SCISSOR_TEST, rect.has_value());
+    if (rect)
+        glScissor(rect->x, rect->y, rect->width, rect->height);
 }
 
 void GlRenderer::clearSurface() const {
-    glDisable(GL_SCISSOR_TEST);
+    scissorTo(m_optArea);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     if (!m_frame.backdropColor)
         return;
     // Only the design area: the bars beside it stay black.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
+    scissorTo(m_optArea ? overlap(*m_optArea, m_viewport) : m_viewport);
     const auto share = [](std::uint8_t channel) { return static_cast<GLfloat>(channel) / 255; };
     glClearColor(share(m_frame.backdropColor->r), share(m_frame.backdropColor->g), share(m_frame.backdropColor->b), 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -314,7 +466,7 @@ void GlRenderer::applyStencil(const State& state) {
     // Cleared for the frame's first mask, and again whenever the numbers have run out.
     const int round = state.maskNumber / kStencilValues;
     if (std::exchange(m_nStencilRound, round) != round) {
-        glDisable(GL_SCISSOR_TEST);
+        scissorTo(m_optArea);
         glClear(GL_STENCIL_BUFFER_BIT);
     }
     glStencilFunc(writing ? GL_ALWAYS : GL_EQUAL, state.maskNumber % kStencilValues + 1, 0xFF);
@@ -332,8 +484,10 @@ void GlRenderer::applyState(const State& state) {
 
     state.sheet->bind();
     setCapability(GL_BLEND, state.blend);
-    setCapability(GL_SCISSOR_TEST, state.clip != m_viewport);
-    glScissor(state.clip.x, state.clip.y, state.clip.width, state.clip.height);
+    if (m_optArea)
+        scissorTo(overlap(state.clip, *m_optArea));
+    else
+        scissorTo(state.clip != m_viewport ? std::optional(state.clip) : std::nullopt);
 }
 
 Image GlRenderer::readViewport() const {

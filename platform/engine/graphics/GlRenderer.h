@@ -23,11 +23,14 @@ public:
     // The design area is stretched over the viewport; the rest of the surface is black.
     void beginFrame(const PixelRect& viewport, Size designSize);
     // Draws what was collected. Unless `always`, a frame that would draw just what the surface shows already is left
-    // out; false then.
+    // out; false then. Unless `always`, where the surface still holds the frame drawn last only the parts that differ
+    // from it are drawn again.
     bool endFrame(bool always);
-    // What was drawn last is now shown.
-    void markShown() { m_bShowsDrawn = true; }
-    // Of the last frame drawn.
+    // What was drawn last is now shown. `kept`: the surface still holds it, and will until the next frame is drawn.
+    void markShown(bool kept);
+    // Of the last frame drawn: whether it drew the whole surface, and if not, the rectangles it drew again.
+    bool drewWhole() const { return m_bDrewWhole; }
+    std::span<const PixelRect> damage() const { return m_vecDamage; }
     int drawCalls() const { return m_nDrawCalls; }
     Image readViewport() const;
 
@@ -70,6 +73,8 @@ private:
         PixelRect viewport;
         std::vector<Vertex> vertices;
         std::vector<Batch> batches;
+        // Of each quad.
+        std::vector<std::uint32_t> quadBatches;
         std::optional<Color4> backdropColor;
         bool operator==(const Frame& other) const;
     };
@@ -79,11 +84,16 @@ private:
     void dropWhatItHides(Quad opaque, const Rect& bounds);
     void extendBatch(const State& state, const Placement& placement);
     void forgetFrame();
+    void findDamage();
+    void addDamage(const Frame& frame, std::size_t quad);
     void drawFrame();
+    void drawArea(const std::optional<PixelRect>& area);
     void cutFromBackdrop(const Rect& covered);
     PixelRect toPixels(const Rect& rect) const;
+    PixelRect coveringPixels(const Rect& rect) const;
 
     void clearSurface() const;
+    void scissorTo(const std::optional<PixelRect>& rect) const;
     void applyState(const State& state);
     void applyStencil(const State& state);
     void drawBatch(const Batch& batch);
@@ -102,6 +112,14 @@ private:
     Frame m_frame;
     Frame m_drawn;
     bool m_bShowsDrawn = false;
+    bool m_bKeepsDrawn = false;
+    // Where the frame being drawn differs from the one before it, in pixels; unused when it is drawn whole.
+    bool m_bDrewWhole = true;
+    std::vector<PixelRect> m_vecDamage;
+    // Being drawn, or none for the whole surface.
+    std::optional<PixelRect> m_optArea;
+    // Of each batch of the frame being drawn in parts: the pixels its quads may touch.
+    std::vector<PixelRect> m_vecBatchBounds;
     // The first quad is opaque, of one colour, covers the frame and has no hole yet.
     bool m_bWholeBackdrop = false;
     int m_nStencilRound = 0;

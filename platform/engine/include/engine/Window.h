@@ -42,6 +42,10 @@ public:
     bool present();
     // Draws the frame and returns the part between the bars.
     Image capture();
+    // The part between the bars as the last frame drawn left it, without drawing.
+    Image shown() const;
+    // Of the last frame drawn: whether it drew the whole surface, or only where it differed from the one before.
+    bool drewWhole() const;
     // Of the last frame drawn.
     int drawCalls() const;
 
