@@ -18,8 +18,9 @@ using namespace std::chrono_literals;
 inline constexpr auto kEventInterval = 200ms;
 // Searching, a few round trips at most however bad the path.
 inline constexpr auto kMeetTimeout = 20s;
-// Each end's resends and its partner's relay come after an outage ends, at the latest.
-inline constexpr auto kSettleTime = 3s;
+// How long the last events may take to arrive once nobody raises any more: on a path that loses a fifth both ways a
+// few of them need several resends, and a busy machine slows the relay too.
+inline constexpr auto kSettleTime = 10s;
 
 // A player who raises a numbered event every `kEventInterval` once seated, and notes every trouble it is told of.
 struct Phone final : multiplayer::Listener {
@@ -105,7 +106,8 @@ protected:
     void expectMatchKept() {
         for (Phone& phone : m_phones)
             phone.raising = false;
-        run(kSettleTime);
+        run(kSettleTime,
+            [&] { return m_phones[0].received == m_phones[1].sent && m_phones[1].received == m_phones[0].sent; });
         for (std::size_t i = 0; i < 2; ++i) {
             SCOPED_TRACE("phone " + std::to_string(i));
             EXPECT_EQ(m_phones[i].trouble, std::vector<std::string>{});
