@@ -356,9 +356,9 @@ private:
 
 // Datagrams forged under the address and port of one honest player at a time, a new one each round, learnt as a
 // stranger on the path would, from a copy of what the player sends: disconnects and unreliable commands for every
-// slot and session, events for the player's partner, one datagram that the player really sent again and again,
-// connects from the player's address, then a new player from that address who must get in within three seconds, and
-// disconnects sent to the player as if from the server. Runs of a few seconds see each kind at least once.
+// slot and session, events for the player's partner under its link's slot, one datagram that the player really sent
+// again and again, connects from the player's address, then a new player from that address who must get in within three
+// seconds, and disconnects sent to the player as if from the server. Runs of a few seconds see each kind at least once.
 class Forgeries final : public Attack {
 public:
     Forgeries(const Endpoint& server, std::size_t bots)
@@ -471,7 +471,7 @@ private:
             break;
         case Kind::Events: {
             const Frame frame{victim, 0, Clock::now().time_since_epoch().count()};
-            m_datagrams = moves({reinterpret_cast<const std::uint8_t*>(&frame), sizeof frame});
+            m_datagrams = moves({reinterpret_cast<const std::uint8_t*>(&frame), sizeof frame}, 1, slotOf(*heard));
             break;
         }
         case Kind::Replays:
@@ -505,6 +505,14 @@ private:
                 break;
         }
         return largest;
+    }
+
+    // The slot that the server gave the bot's link, which heads each of its datagrams in the clear.
+    static std::uint16_t slotOf(const Captured& captured) {
+        if (captured.payload.size() < 2)
+            return 0;
+        return static_cast<std::uint16_t>(((captured.payload[0] << 8) | captured.payload[1]) &
+                                          ENET_PROTOCOL_MAXIMUM_PEER_ID);
     }
 
     // Four every 20 ms until the new player is in, half from the player's own port and half from others.
@@ -565,7 +573,7 @@ std::unique_ptr<Attack> make(const Endpoint& server, std::size_t bots) {
         return std::make_unique<Kind>(server);
 }
 
-// To add an attack, give it a line here.
+// To add an attack, give it an entry here.
 struct AttackKind {
     const char* name;
     std::unique_ptr<Attack> (*make)(const Endpoint& server, std::size_t bots);

@@ -284,11 +284,11 @@ Bytes forged(std::uint16_t slot, std::uint8_t session, multiplayer::ByteView com
     return datagram;
 }
 
-std::vector<Bytes> sweep(multiplayer::ByteView commands, std::uint16_t slots) {
+std::vector<Bytes> sweep(multiplayer::ByteView commands, std::uint16_t count, std::uint16_t first) {
     std::mt19937 random(7);
     std::vector<Bytes> datagrams;
     for (const bool guessed : {false, true}) {
-        for (std::uint16_t slot = 0; slot < slots; ++slot) {
+        for (std::uint16_t slot = first; slot < first + count; ++slot) {
             for (std::uint8_t session = 0; session < kSessions; ++session)
                 datagrams.push_back(forged(slot, session, commands, guessed, random));
         }
@@ -312,17 +312,17 @@ Bytes unreliable() {
     return bytes;
 }
 
-std::vector<Bytes> moves(multiplayer::ByteView event) {
+std::vector<Bytes> moves(multiplayer::ByteView event, std::uint16_t count, std::uint16_t first) {
     const Bytes frame =
         multiplayer::wire::encode(multiplayer::wire::Event{0, Bytes(event.begin(), event.end())}).value();
     std::vector<Bytes> datagrams;
-    for (std::uint16_t first = 1; first < 512; first += 32) {
+    for (std::uint16_t lowest = 1; lowest < 512; lowest += 32) {
         Bytes commands;
-        for (std::uint16_t sequence = first; sequence < first + 32; ++sequence) {
+        for (std::uint16_t sequence = lowest; sequence < lowest + 32; ++sequence) {
             const Bytes command = reliableCommand(sequence, frame);
             commands.insert(commands.end(), command.begin(), command.end());
         }
-        for (Bytes& datagram : sweep(commands, 8))
+        for (Bytes& datagram : sweep(commands, count, first))
             datagrams.push_back(std::move(datagram));
     }
     return datagrams;

@@ -124,14 +124,15 @@ constexpr std::uint8_t kSessions = 4;
 // a counter and a tag, both guessed, as this transport's datagrams have.
 multiplayer::Bytes forged(std::uint16_t slot, std::uint8_t session, multiplayer::ByteView commands, bool guessed,
                           std::mt19937& random);
-// The same commands for every slot and session (of the first `slots`), in both forms.
-std::vector<multiplayer::Bytes> sweep(multiplayer::ByteView commands, std::uint16_t slots = kSlots);
+// The same commands for every session of `count` slots from `first` on, in both forms.
+std::vector<multiplayer::Bytes> sweep(multiplayer::ByteView commands, std::uint16_t count = kSlots,
+                                      std::uint16_t first = 0);
 
 multiplayer::Bytes disconnect();
 multiplayer::Bytes unreliable();
 // The event, in the room's first kind, under every sequence number that the stream of a young link may wait for,
-// for the first eight slots.
-std::vector<multiplayer::Bytes> moves(multiplayer::ByteView event);
+// for every session of `count` slots from `first` on.
+std::vector<multiplayer::Bytes> moves(multiplayer::ByteView event, std::uint16_t count = 8, std::uint16_t first = 0);
 
 } // namespace forgeries
 
