@@ -2,22 +2,27 @@
 
 #include "Attacks.h"
 #include "RoomsProcess.h"
+#include "Spoofing.h"
 #include "multiplayer/Client.h"
 
 #include <CLI/CLI.hpp>
+#include <arpa/inet.h>
 #include <fmt/core.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <thread>
+#include <type_traits>
 
 using namespace multiplayer;
 using namespace std::chrono_literals;
@@ -349,21 +354,233 @@ private:
     Clock::duration m_longestWait{};
 };
 
+// Datagrams forged under the address and port of one honest player at a time, a new one each round, learnt as a
+// stranger on the path would, from a copy of what the player sends: disconnects and unreliable commands for every
+// slot and session, events for the player's partner under its link's slot, one datagram that the player really sent
+// again and again, connects from the player's address, then a new player from that address who must get in within three
+// seconds, and disconnects sent to the player as if from the server. Runs of a few seconds see each kind at least once.
+class Forgeries final : public Attack {
+public:
+    Forgeries(const Endpoint& server, std::size_t bots)
+        : m_server(socketAddress(*parseHostAddress(server.host), server.port)), m_endpoint(server), m_bots(bots) {
+        try {
+            m_socket.emplace();
+        } catch (const std::exception& error) {
+            m_broken = error.what();
+        }
+    }
+
+    void service() override {
+        if (!m_broken.empty() || m_bots == 0)
+            return;
+        if (m_newcomerDue && Clock::now() >= *m_newcomerDue) {
+            m_newcomer.emplace(*this, botAddress(m_victimId));
+            ++m_newcomers;
+            m_newcomerDue.reset();
+        }
+        if (m_newcomer)
+            m_newcomer->client.service();
+        if (roundIsOver())
+            beginRound();
+        if (m_kind == Kind::Connects)
+            floodConnects();
+        for (std::size_t i = 0; i < kPerService && m_next < m_datagrams.size(); ++i)
+            sendForged(m_datagrams[m_next++]);
+    }
+
+    std::string summary() const override {
+        if (!m_broken.empty())
+            return "not run: " + m_broken;
+        std::string sent;
+        for (std::size_t kind = 0; kind < kKinds.size(); ++kind)
+            sent += fmt::format("{}{} {}", kind == 0 ? "" : ", ", m_sent[kind], kKinds[kind]);
+        return fmt::format("{} rounds on as many players, forged and sent: {}; {} could not be sent, {} players not "
+                           "heard on the loopback; {} of {} new players from the flooded addresses got in, after at "
+                           "most {:.0f} ms",
+                           m_rounds, sent, m_unsent, m_unheard, m_newcomers - m_shutOut, m_newcomers,
+                           std::chrono::duration<double, std::milli>(m_longestWait).count());
+    }
+    bool held() const override {
+        return m_broken.empty() && m_unsent == 0 && m_unheard == 0 && m_shutOut == 0 &&
+               std::ranges::none_of(m_sent, [](std::size_t count) { return count == 0; });
+    }
+
+private:
+    enum class Kind { Disconnects, UnreliableCommands, Events, Replays, Connects, AsTheServer };
+    static constexpr std::array kKinds{
+        "disconnects for every slot and session", "unreliable commands for every slot and session",
+        "datagrams of events for the partner",    "replays of a datagram the player sent",
+        "connects from the player's address",     "disconnects posing as the server"};
+    // About 60,000 datagrams a second, as fast as one stranger on a fast line.
+    static constexpr std::size_t kPerService = 64;
+    static constexpr std::size_t kReplays = 1100;
+    static constexpr auto kFloodInterval = 20ms;
+    // How long the connects flood the address before a new player dials from it, and how long it may take.
+    static constexpr auto kFloodLead = 500ms;
+    static constexpr auto kNewcomerPatience = 3s;
+
+    struct Newcomer final : Listener {
+        Newcomer(Forgeries& owner, const std::string& from) : forgeries(owner) {
+            client.connect({forgeries.m_endpoint, "newcomer", "newcomer", from});
+        }
+        void connectReturn(Error error) override {
+            answered = error == Error::None;
+            if (answered)
+                forgeries.m_longestWait = std::max(forgeries.m_longestWait, Clock::now() - askedAt);
+        }
+
+        Forgeries& forgeries;
+        Client client{*this, "bench", "newcomer"};
+        Clock::time_point askedAt = Clock::now();
+        bool answered = false;
+    };
+
+    bool roundIsOver() {
+        if (m_next < m_datagrams.size() || m_newcomerDue)
+            return false;
+        if (!m_newcomer)
+            return true;
+        if (!m_newcomer->answered && Clock::now() - m_newcomer->askedAt < kNewcomerPatience)
+            return false;
+        m_shutOut += !m_newcomer->answered;
+        m_newcomer.reset();
+        return true;
+    }
+
+    void beginRound() {
+        m_kind = static_cast<Kind>(m_rounds % kKinds.size());
+        const auto victim = static_cast<std::uint32_t>((m_rounds * 997 + 1) % m_bots);
+        ++m_rounds;
+        m_datagrams.clear();
+        m_next = 0;
+        const auto heard = capture(victim);
+        if (!heard) {
+            ++m_unheard;
+            return;
+        }
+        m_victim = heard->from;
+        m_from = m_victim;
+        m_to = m_server;
+        using namespace attacks::forgeries;
+        switch (m_kind) {
+        case Kind::Disconnects:
+            m_datagrams = sweep(disconnect());
+            break;
+        case Kind::UnreliableCommands:
+            m_datagrams = sweep(unreliable());
+            break;
+        case Kind::Events: {
+            const Frame frame{victim, 0, Clock::now().time_since_epoch().count()};
+            m_datagrams = moves({reinterpret_cast<const std::uint8_t*>(&frame), sizeof frame}, 1, slotOf(*heard));
+            break;
+        }
+        case Kind::Replays:
+            m_datagrams.assign(kReplays, heard->payload);
+            break;
+        case Kind::Connects:
+            m_victimId = victim;
+            m_nextFlood = Clock::now();
+            m_newcomerDue = m_nextFlood + kFloodLead;
+            break;
+        case Kind::AsTheServer:
+            m_from = m_server;
+            m_to = m_victim;
+            m_datagrams = sweep(disconnect(), 1);
+            break;
+        }
+    }
+
+    // The largest datagram toward the server that the bot sends in two frames' time, which is most likely one that
+    // carries a frame; only the first is waited for unless it is to be replayed.
+    std::optional<Captured> capture(std::uint32_t bot) const {
+        const LoopbackCapture loopback(*parseHostAddress(botAddress(bot)));
+        const auto deadline = Clock::now() + (m_kind == Kind::Replays ? 2 * kFrameInterval : 2s);
+        std::optional<Captured> largest;
+        while (const auto captured = loopback.next(largest ? deadline : Clock::now() + 2s)) {
+            if (captured->to.sin_addr.s_addr != m_server.sin_addr.s_addr || captured->to.sin_port != m_server.sin_port)
+                continue;
+            if (!largest || captured->payload.size() > largest->payload.size())
+                largest = captured;
+            if (m_kind != Kind::Replays || Clock::now() >= deadline)
+                break;
+        }
+        return largest;
+    }
+
+    // The slot that the server gave the bot's link, which heads each of its datagrams in the clear.
+    static std::uint16_t slotOf(const Captured& captured) {
+        if (captured.payload.size() < 2)
+            return 0;
+        return static_cast<std::uint16_t>(((captured.payload[0] << 8) | captured.payload[1]) &
+                                          ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    }
+
+    // Four every 20 ms until the new player is in, half from the player's own port and half from others.
+    void floodConnects() {
+        if ((!m_newcomer && !m_newcomerDue) || Clock::now() < m_nextFlood)
+            return;
+        m_nextFlood += kFloodInterval;
+        for (std::uint16_t i = 0; i < 4; ++i) {
+            sockaddr_in from = m_victim;
+            if (i % 2 == 1)
+                from.sin_port = htons(static_cast<std::uint16_t>(std::uniform_int_distribution(1024, 65535)(m_random)));
+            sendForged(attacks::connectDatagram(i, static_cast<std::uint32_t>(m_random())), from);
+        }
+    }
+
+    void sendForged(const Bytes& datagram) { sendForged(datagram, m_from, m_to); }
+    void sendForged(const Bytes& datagram, const sockaddr_in& from) { sendForged(datagram, from, m_server); }
+    void sendForged(const Bytes& datagram, const sockaddr_in& from, const sockaddr_in& to) {
+        if (m_socket->send(from, to, datagram))
+            ++m_sent[static_cast<std::size_t>(m_kind)];
+        else
+            ++m_unsent;
+    }
+
+    sockaddr_in m_server;
+    Endpoint m_endpoint;
+    std::size_t m_bots;
+    std::optional<SpoofingSocket> m_socket;
+    std::string m_broken;
+    std::mt19937 m_random{5};
+
+    std::size_t m_rounds = 0;
+    Kind m_kind = Kind::Disconnects;
+    sockaddr_in m_victim{};
+    sockaddr_in m_from{};
+    sockaddr_in m_to{};
+    std::vector<Bytes> m_datagrams;
+    std::size_t m_next = 0;
+    Clock::time_point m_nextFlood;
+    std::uint32_t m_victimId = 0;
+    std::optional<Clock::time_point> m_newcomerDue;
+    std::optional<Newcomer> m_newcomer;
+
+    std::array<std::size_t, kKinds.size()> m_sent{};
+    std::size_t m_unsent = 0;
+    std::size_t m_unheard = 0;
+    std::size_t m_newcomers = 0;
+    std::size_t m_shutOut = 0;
+    Clock::duration m_longestWait{};
+};
+
+// Attacks that need no more than the server's address ignore how many bots there are.
 template <typename Kind>
-std::unique_ptr<Attack> make(const Endpoint& server) {
-    return std::make_unique<Kind>(server);
+std::unique_ptr<Attack> make(const Endpoint& server, std::size_t bots) {
+    if constexpr (std::is_constructible_v<Kind, const Endpoint&, std::size_t>)
+        return std::make_unique<Kind>(server, bots);
+    else
+        return std::make_unique<Kind>(server);
 }
 
-// To add an attack, give it a line here.
+// To add an attack, give it an entry here.
 struct AttackKind {
     const char* name;
-    std::unique_ptr<Attack> (*make)(const Endpoint& server);
+    std::unique_ptr<Attack> (*make)(const Endpoint& server, std::size_t bots);
 };
 const std::vector<AttackKind> kAttacks{
-    {"commands", make<CommandAttacks>},
-    {"connects", make<ConnectFloods>},
-    {"walkouts", make<Walkouts>},
-    {"idlers", make<Idlers>},
+    {"commands", make<CommandAttacks>}, {"connects", make<ConnectFloods>}, {"walkouts", make<Walkouts>},
+    {"idlers", make<Idlers>},           {"forgeries", make<Forgeries>},
 };
 
 std::vector<std::string> attackNames() {
@@ -376,9 +593,9 @@ std::vector<std::string> attackNames() {
 // Runs an attack on a thread of its own, so that the bots are served as often as without it.
 class Attacker {
 public:
-    Attacker(const Endpoint& server, const AttackKind& kind)
-        : m_thread([this, server, &kind](std::stop_token stop) {
-              const auto attack = kind.make(server);
+    Attacker(const Endpoint& server, std::size_t bots, const AttackKind& kind)
+        : m_thread([this, server, bots, &kind](std::stop_token stop) {
+              const auto attack = kind.make(server, bots);
               while (!stop.stop_requested()) {
                   attack->service();
                   std::this_thread::sleep_for(1ms);
@@ -490,7 +707,7 @@ bool run(std::size_t matches, std::uint32_t seconds, const std::string& attack) 
     std::optional<Attacker> attacker;
     for (const AttackKind& kind : kAttacks) {
         if (kind.name == attack)
-            attacker.emplace(server.endpoint(), kind);
+            attacker.emplace(server.endpoint(), bots.size(), kind);
     }
     const double cpuBefore = cpuSeconds(server.pid());
     const auto playedFrom = Clock::now();
@@ -520,9 +737,11 @@ int main(int argc, char** argv) {
     CLI::App app("Measures the match server at five frames a second each way, on loopback.");
     app.add_option("--matches", matches, "Matches held at once")->check(CLI::Range(1, 2000))->capture_default_str();
     app.add_option("--seconds", seconds, "How long they play")->check(CLI::Range(1, 600))->capture_default_str();
-    app.add_option("--attack", attack,
-                   "While they play: strangers whose commands pile up on their links, floods of connects from a "
-                   "thousand addresses, strangers who walk out on whomever they meet, or links that sit idle")
+    app.add_option(
+           "--attack", attack,
+           "While they play: strangers whose commands pile up on their links, floods of connects from a "
+           "thousand addresses, strangers who walk out on whomever they meet, links that sit idle, or datagrams "
+           "forged under the players' own addresses and ports (takes root or CAP_NET_RAW)")
         ->check(CLI::IsMember(attackNames()))
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);

@@ -3,87 +3,15 @@
 
 #include "Attacks.h"
 #include "Phones.h"
-#include "multiplayer/Wire.h"
-
-#include <enet/enet.h>
-
-#include <random>
 
 using namespace multiplayer;
 
 namespace {
 
-constexpr std::uint16_t kSlots = 4096;
-constexpr std::uint8_t kSessions = 4;
+using namespace attacks::forgeries;
 
-template <typename Command>
-Bytes bytesOf(const Command& command) {
-    const auto* begin = reinterpret_cast<const std::uint8_t*>(&command);
-    return Bytes(begin, begin + sizeof command);
-}
-
-// A datagram of ENet's header for the slot and session, then the commands: as ENet alone writes it, or with room for
-// a counter and a tag, both guessed, as this transport's datagrams have.
-Bytes forged(std::uint16_t slot, std::uint8_t session, ByteView commands, bool guessed, std::mt19937& random) {
-    const auto word = static_cast<std::uint16_t>(slot | (session << ENET_PROTOCOL_HEADER_SESSION_SHIFT) |
-                                                 ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
-    Bytes datagram{static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0, 0};
-    const auto guess = [&](std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i)
-            datagram.push_back(static_cast<std::uint8_t>(random()));
-    };
-    if (guessed)
-        guess(4);
-    datagram.insert(datagram.end(), commands.begin(), commands.end());
-    if (guessed)
-        guess(8);
-    return datagram;
-}
-
-// The same commands for every slot and session, in both forms.
-std::vector<Bytes> sweep(ByteView commands, std::uint16_t slots = kSlots) {
-    std::mt19937 random(7);
-    std::vector<Bytes> datagrams;
-    for (const bool guessed : {false, true}) {
-        for (std::uint16_t slot = 0; slot < slots; ++slot) {
-            for (std::uint8_t session = 0; session < kSessions; ++session)
-                datagrams.push_back(forged(slot, session, commands, guessed, random));
-        }
-    }
-    return datagrams;
-}
-
-Bytes disconnect() {
-    ENetProtocolDisconnect command{};
-    command.header.command = ENET_PROTOCOL_COMMAND_DISCONNECT;
-    command.header.channelID = 0xFF;
-    return bytesOf(command);
-}
-
-Bytes unreliable() {
-    ENetProtocolSendUnreliable command{};
-    command.header.command = ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE;
-    command.dataLength = ENET_HOST_TO_NET_16(1);
-    Bytes bytes = bytesOf(command);
-    bytes.push_back('u');
-    return bytes;
-}
-
-// Events of a score of 999 under every sequence number that the stream of a young link may wait for.
-std::vector<Bytes> moves() {
-    const Bytes event = wire::encode(wire::Event{0, {0xE7, 0x03, 0, 0}}).value();
-    std::vector<Bytes> datagrams;
-    for (std::uint16_t first = 1; first < 512; first += 32) {
-        Bytes commands;
-        for (std::uint16_t sequence = first; sequence < first + 32; ++sequence) {
-            const Bytes command = attacks::reliableCommand(sequence, event);
-            commands.insert(commands.end(), command.begin(), command.end());
-        }
-        for (Bytes& datagram : sweep(commands, 8))
-            datagrams.push_back(std::move(datagram));
-    }
-    return datagrams;
-}
+// A score of 999.
+const Bytes kFalseScore{0xE7, 0x03, 0, 0};
 
 struct Forgery {
     const char* name;
@@ -121,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(OnThePath, ForgedDatagrams,
                                          Forgery{"unreliable_commands_for_every_link",
                                                  [](UdpRelay& relay) { sendAsPlayer(relay, sweep(unreliable())); }},
                                          Forgery{"moves_for_every_link",
-                                                 [](UdpRelay& relay) { sendAsPlayer(relay, moves()); }},
+                                                 [](UdpRelay& relay) { sendAsPlayer(relay, moves(kFalseScore)); }},
                                          Forgery{"a_captured_datagram_again_and_again",
                                                  [](UdpRelay& relay) {
                                                      const Bytes captured = relay.sentBy(0).back();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,8 +107,33 @@ private:
     std::size_t m_dropped = 0;
 };
 
+// An ENet connect, never followed up, asking for the slot `outgoingPeer` of its sender, as one datagram.
+multiplayer::Bytes connectDatagram(std::uint16_t outgoingPeer, std::uint32_t connectId);
+
 // Sends `count` ENet connects that are never followed up, from each address in turn, a few from each.
 void floodConnects(const multiplayer::Endpoint& server, const std::vector<multiplayer::HostAddress>& from,
                    std::size_t count);
+
+// Datagrams that a stranger sends in the name of one end of a link, knowing only its address and port.
+namespace forgeries {
+
+constexpr std::uint16_t kSlots = 4096;
+constexpr std::uint8_t kSessions = 4;
+
+// A datagram of ENet's header for the slot and session, then the commands: as ENet alone writes it, or with room for
+// a counter and a tag, both guessed, as this transport's datagrams have.
+multiplayer::Bytes forged(std::uint16_t slot, std::uint8_t session, multiplayer::ByteView commands, bool guessed,
+                          std::mt19937& random);
+// The same commands for every session of `count` slots from `first` on, in both forms.
+std::vector<multiplayer::Bytes> sweep(multiplayer::ByteView commands, std::uint16_t count = kSlots,
+                                      std::uint16_t first = 0);
+
+multiplayer::Bytes disconnect();
+multiplayer::Bytes unreliable();
+// The event, in the room's first kind, under every sequence number that the stream of a young link may wait for,
+// for every session of `count` slots from `first` on.
+std::vector<multiplayer::Bytes> moves(multiplayer::ByteView event, std::uint16_t count = 8, std::uint16_t first = 0);
+
+} // namespace forgeries
 
 } // namespace attacks
