@@ -142,6 +142,18 @@ GlRenderer::GlRenderer() {
         glEnableVertexAttribArray(attribute);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DITHER);
+    warmUpPartialClears();
+}
+
+// A clear of part of the surface takes another path through the driver than a clear of all of it, one that some
+// drivers build on first use. Frames drawn in parts clear that way, so the path is built here, before any frame that
+// must be on time: one pixel of each buffer is cleared, and the first frame, drawn whole, clears it again.
+void GlRenderer::warmUpPartialClears() const {
+    scissorTo(PixelRect{0, 0, 1, 1});
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    scissorTo(std::nullopt);
 }
 
 // ---- Collecting.

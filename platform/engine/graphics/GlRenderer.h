@@ -93,6 +93,7 @@ private:
     PixelRect coveringPixels(const Rect& rect) const;
 
     void clearSurface() const;
+    void warmUpPartialClears() const;
     void scissorTo(const std::optional<PixelRect>& rect) const;
     void applyState(const State& state);
     void applyStencil(const State& state);
