@@ -25,14 +25,6 @@ constexpr std::size_t kLargestPacket = 65536;
 
 } // namespace
 
-sockaddr_in socketAddress(multiplayer::HostAddress host, std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = host;
-    address.sin_port = htons(port);
-    return address;
-}
-
 SpoofingSocket::SpoofingSocket() : m_socket(socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_RAW)) {
     if (m_socket < 0)
         throw failure("cannot open a raw socket to send under other addresses (it takes root or CAP_NET_RAW)");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UdpRelay.h"
 #include "multiplayer/Transport.h"
 
 #include <netinet/in.h>
@@ -49,5 +50,3 @@ public:
 private:
     int m_socket = -1;
 };
-
-sockaddr_in socketAddress(multiplayer::HostAddress host, std::uint16_t port);

@@ -14,14 +14,6 @@ constexpr std::size_t kLargestDatagram = 65536;
 // How often the thread looks at what is due, at most.
 constexpr int kPollMilliseconds = 1;
 
-sockaddr_in socketAddress(multiplayer::HostAddress host, std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = host;
-    address.sin_port = htons(port);
-    return address;
-}
-
 bool sameAddress(const sockaddr_in& a, const sockaddr_in& b) {
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
@@ -31,6 +23,14 @@ void sendTo(int socket, const sockaddr_in& to, const multiplayer::Bytes& bytes) 
 }
 
 } // namespace
+
+sockaddr_in socketAddress(multiplayer::HostAddress host, std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = host;
+    address.sin_port = htons(port);
+    return address;
+}
 
 UdpRelay::UdpRelay(const multiplayer::Endpoint& server, multiplayer::HostAddress from, Path path, unsigned seed)
     : m_server(socketAddress(*multiplayer::parseHostAddress(server.host), server.port)), m_from(from),

@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+// The address of a host, as `parseHostAddress` gives it, and a port.
+sockaddr_in socketAddress(multiplayer::HostAddress host, std::uint16_t port);
+
 // A path between players and a server on loopback that behaves as a phone's network may: it loses, delays and
 // reorders datagrams, cuts out for a while, or gives a player a new source port. It can also send what a stranger
 // on the path would. A thread of its own moves the datagrams, so that their timing does not hang on the test's loop.
