@@ -2,6 +2,7 @@
 
 #include "Datagram.h"
 #include "multiplayer/LinkGuard.h"
+#include "multiplayer/TokenBucket.h"
 
 #include <enet/enet.h>
 
@@ -107,7 +108,7 @@ public:
         Link& state = m_links[link];
         state.reported = true;
         state.refused = false;
-        state.commands = RateLimit(kCommandsPerSecond, kCommandBurst);
+        state.commands = TokenBucket(kCommandsPerSecond, kCommandBurst);
         state.waiting = false;
         state.handshakeSeen = false;
         keepAlive(*peer(link));
@@ -169,36 +170,12 @@ public:
     }
 
 private:
-    // A token bucket that starts full.
-    class RateLimit {
-    public:
-        RateLimit() = default;
-        RateLimit(double perSecond, double burst) : m_perSecond(perSecond), m_burst(burst), m_tokens(burst) {}
-
-        bool take(double count) {
-            const auto now = Clock::now();
-            const std::chrono::duration<double> passed = now - m_filledAt;
-            m_tokens = std::min(m_burst, m_tokens + passed.count() * m_perSecond);
-            m_filledAt = now;
-            if (m_tokens < count)
-                return false;
-            m_tokens -= count;
-            return true;
-        }
-
-    private:
-        double m_perSecond = 0;
-        double m_burst = 0;
-        double m_tokens = 0;
-        Clock::time_point m_filledAt = Clock::now();
-    };
-
     struct Link {
         // Open, and told to the handler as such; false again once the handler has been told it closed.
         bool reported = false;
         std::size_t undelivered = 0;
         bool refused = false;
-        RateLimit commands;
+        TokenBucket commands;
         // Whether the stream waits for a missing command or fragment, how long it has while the other end was heard,
         // and for which.
         bool waiting = false;

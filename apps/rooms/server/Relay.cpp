@@ -145,7 +145,7 @@ void Server::Relay::search(Player& player, const wire::JoinFiltered& request) {
 
 bool Server::Relay::mayWalkOut(Player& player) {
     const auto found = m_walkoutsOfAddress.find(player.address);
-    return player.walkouts.hasToken() && (found == m_walkoutsOfAddress.end() || found->second.hasToken());
+    return player.walkouts.holds() && (found == m_walkoutsOfAddress.end() || found->second.holds());
 }
 
 void Server::Relay::releaseHeldSearches() {

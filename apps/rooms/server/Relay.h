@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RateLimit.h"
 #include "RoomList.h"
+#include "multiplayer/TokenBucket.h"
 #include "multiplayer/Wire.h"
 #include "rooms/Server.h"
 
@@ -9,6 +9,8 @@ namespace rooms {
 
 namespace wire = multiplayer::wire;
 using multiplayer::Error;
+using multiplayer::TokenBucket;
+using Clock = TokenBucket::Clock;
 
 // The server's side of every connection.
 class Server::Relay final : private multiplayer::Transport::Handler {
@@ -34,8 +36,8 @@ private:
         LinkId link = 0;
         multiplayer::HostAddress address = 0;
         Clock::time_point arrivedAt = Clock::now();
-        RateLimit rate{kMessagesPerSecond, kMessageBurst};
-        RateLimit walkouts{kWalkoutsPerSecond, kWalkoutsOfALink};
+        TokenBucket rate{kMessagesPerSecond, kMessageBurst};
+        TokenBucket walkouts{kWalkoutsPerSecond, kWalkoutsOfALink};
         // Known once the player has said hello.
         std::optional<Application> application;
         std::string name = "a stranger";
@@ -84,7 +86,7 @@ private:
     std::unordered_map<LinkId, Player> m_players;
     RoomList m_rooms;
     // Only addresses that walked out lately.
-    std::unordered_map<multiplayer::HostAddress, RateLimit> m_walkoutsOfAddress;
+    std::unordered_map<multiplayer::HostAddress, TokenBucket> m_walkoutsOfAddress;
     // Addresses whose links were dropped for idling while slots were scarce, and until when they get none.
     std::unordered_map<multiplayer::HostAddress, Clock::time_point> m_idleAddresses;
     Clock::time_point m_nextLaggardCheck;
