@@ -5,7 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/ImageFile.h"
-#include "util/MoreScene.h"
+#include "engine/Log.h"
 
 #include <algorithm>
 #include <random>
@@ -245,12 +245,16 @@ void MoreManager::package_install_check() {
     if (m_nEtcReadyCount != g_etcInfo.size() || m_nIconReadyCount < kPageIcons ||
         m_nIconReadyCount != m_vecIconInfo.size())
         return;
+    if (!m_fnPlacesOnScreen) {
+        log::warning("the more-games page cannot be checked: where its pictures go is not known");
+        return;
+    }
 
     m_bLoadEnded = true;
     m_images.endList();
     const std::vector<std::string> decorations = pathsOf(g_etcInfo);
     const std::vector<std::string> icons = pathsOf(m_vecIconInfo);
-    const std::array<Size, util::kDecorationCount> screen = MoreScene::placesOnScreen();
+    const ScreenPlaces screen = m_fnPlacesOnScreen();
     background::run<Verdict>(
         [decorations, icons, screen] {
             Verdict verdict;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 enum VANT_OS : std::uint8_t { VANT_OS_AOS, VANT_OS_IOS };
 enum VANT_IMGTYPE : std::uint8_t { VANT_IMGTYPE_WEBP, VANT_IMGTYPE_PNG };
@@ -72,6 +73,10 @@ public:
         engine::Size decoded;
     };
     using Places = std::array<Place, util::kDecorationCount>;
+    // Where each decoration goes, in pixels of the screen, as the page lays them out: no picture is decoded larger.
+    using ScreenPlaces = std::array<engine::Size, util::kDecorationCount>;
+    // Before a load: what the readiness check asks for the places. Without it, no page is ever ready.
+    void setPlacesOnScreen(std::function<ScreenPlaces()> places) { m_fnPlacesOnScreen = std::move(places); }
     // While the page is ready.
     static Place placeOf(Decoration decoration);
     static engine::Size iconBox() { return placeOf(kFrame).decoded; }
@@ -112,6 +117,7 @@ private:
     bool m_bLoadEnded = false;
     util::ImageFolder m_images{util::ImageList::MoreGames};
     Places m_places;
+    std::function<ScreenPlaces()> m_fnPlacesOnScreen;
     // The page's pictures, decoded while it became ready, and kept cached for it.
     std::vector<engine::RefPtr<engine::Texture>> m_vecPrepared;
 };

@@ -83,10 +83,10 @@ Size MoreScene::buttonPlace() {
     return {winSize().width / 2, layout().gridBottom * winSize().height};
 }
 
-std::array<Size, util::kDecorationCount> MoreScene::placesOnScreen() {
+MoreManager::ScreenPlaces MoreScene::placesOnScreen() {
     const Vec2 scale = control().m_vScale;
     const auto onScreen = [scale](Size size) { return Size{size.width * scale.x, size.height * scale.y}; };
-    std::array<Size, util::kDecorationCount> places;
+    MoreManager::ScreenPlaces places;
     places.fill(onScreen(buttonPlace()));
     places[MoreManager::kBackground] = onScreen(winSize());
     // Within the icon, which the manager knows only once it has measured the frame.

@@ -11,8 +11,9 @@ public:
     // Null when one of the page's images cannot be loaded.
     static engine::Scene* scene();
 
-    // Where each decoration goes, in pixels of the screen: no picture is decoded or drawn larger.
-    static std::array<engine::Size, util::kDecorationCount> placesOnScreen();
+    // Where each decoration goes, in pixels of the screen: no picture is decoded or drawn larger. The manager is handed
+    // this, so that it can decode the pictures for the page before the page exists.
+    static MoreManager::ScreenPlaces placesOnScreen();
     // The place of one icon with its frame.
     static engine::Size cellOnScreen();
 

@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "util/CrossManager.h"
 #include "util/MoreManager.h"
+#include "util/MoreScene.h"
 
 using engine::Director;
 
@@ -15,6 +16,7 @@ void NativeMoreSet(const std::string& osKey, const std::string& imageType, const
     if ((os == VANT_OS_AOS && osKey != "AOS_PACKAGE") || (type == VANT_IMGTYPE_WEBP && imageType != "webp"))
         return;
     Director::getInstance()->runOnEngineThread([=] {
+        MoreManager::getInstance()->setPlacesOnScreen(&MoreScene::placesOnScreen);
         MoreManager::getInstance()->connect_cdn(os, type, upright ? VANT_SCREEN_COL : VANT_SCREEN_ROW, appId, country);
     });
 }

@@ -49,7 +49,7 @@ struct HttpsServer::State {
         if (reply.stalls)
             releasing.wait(lock, [this] { return released; });
         response.status = reply.status;
-        if (reply.filler > 0 || reply.holdsOpen)
+        if (reply.filler > 0 || reply.holdsOpen || reply.waitsAfter > 0)
             stream(reply, response);
         else
             response.set_content(reply.body, "application/octet-stream");
@@ -62,14 +62,17 @@ struct HttpsServer::State {
         const std::size_t length = reply.body.size() + reply.filler;
         response.set_content_provider(
             length + (reply.holdsOpen ? 1 : 0), "application/octet-stream",
-            [this, body = reply.body, length](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                if (offset >= length) {
+            [this, body = reply.body, length, waitsAfter = reply.waitsAfter](std::size_t offset, std::size_t,
+                                                                             httplib::DataSink& sink) {
+                if (offset >= length || (waitsAfter > 0 && offset >= waitsAfter)) {
                     std::unique_lock lock(mutex);
                     releasing.wait(lock, [this] { return released; });
-                    return false;
+                    if (offset >= length)
+                        return false;
                 }
+                const std::size_t end = waitsAfter > offset ? std::min(length, waitsAfter) : length;
                 std::string chunk = offset < body.size() ? body.substr(offset, kChunk) : std::string();
-                chunk.resize(std::min(kChunk, length - offset), 'f');
+                chunk.resize(std::min(kChunk, end - offset), 'f');
                 return sink.write(chunk.data(), chunk.size());
             });
     }

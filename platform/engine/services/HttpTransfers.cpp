@@ -14,12 +14,19 @@ namespace {
 constexpr long kConnectSeconds = 10;
 constexpr long kTotalSeconds = 30;
 constexpr long kMostRedirects = 5;
-// Connections at once, for all hosts together. A host's pictures take at most two of them, so that one which stalls
-// holds up no other host: up to this many hosts go side by side.
+// Connections at once for the pictures of hosts that have answered, all of them together. Each host takes at most two,
+// so that one which stalls after its answer holds up no other: up to this many hosts go side by side.
 constexpr std::size_t kMostTransfers = 64;
 constexpr std::size_t kMostPerHost = 2;
+// Hosts tried at once that have yet to answer, each with one picture. One that never answers keeps its try until it is
+// given up, so this is far above what an honest catalogue names: it bounds only the sockets that a hostile one costs.
+constexpr std::size_t kMostFirstTries = 256;
 // Of the limit on what is held, the part that the hosts' pictures leave to the game's own requests.
 constexpr std::size_t kLeftForOwn = 16 << 20;
+constexpr std::size_t kPicturesHeld = kMostHeldBytes - kLeftForOwn;
+// Of what the pictures may hold, the part that only the oldest of them may take: all that one body takes while it grows
+// to the largest. The oldest can then always finish and let go of its room, however the younger ones stand.
+constexpr std::size_t kKeptForOldest = kLargestBody + kLargestBody / 2;
 // A body grows by doubling from this, up to the largest.
 constexpr std::size_t kSmallestCapacity = kLargestBody >> 9;
 constexpr long kStatusOk = 200;
@@ -164,16 +171,21 @@ bool confine(CURL* handle, const std::string& certificateFile) {
 } // namespace
 
 struct Transfers::Transfer {
+    Transfers* owner = nullptr;
     int id = 0;
+    // Of the transfers started, from 1.
+    std::uint64_t order = 0;
     std::string host;
     bool own = true;
+    // The reply has begun.
+    bool answered = false;
     std::string body;
     // The room taken for the body.
     std::size_t held = 0;
     bool paused = false;
     std::shared_ptr<Budget> budget;
     std::chrono::steady_clock::duration patience;
-    // When the last bytes came, or the transfer started.
+    // When the last bytes came, or the transfer started or went on after a pause: waiting for room is no stall.
     std::chrono::steady_clock::time_point heard;
 
     ~Transfer() { releaseHeld(held); }
@@ -184,7 +196,7 @@ struct Transfers::Transfer {
             return true;
         const std::size_t capacity = capacityFor(size);
         // The old and the new side by side, while it is copied.
-        if (!takeHeld(capacity, own ? kMostHeldBytes : kMostHeldBytes - kLeftForOwn))
+        if (!takeHeld(capacity, mayHold()))
             return false;
         std::string grown;
         grown.reserve(capacity);
@@ -192,6 +204,20 @@ struct Transfers::Transfer {
         body = std::move(grown);
         releaseHeld(std::exchange(held, capacity));
         return true;
+    }
+
+    std::size_t mayHold() const {
+        if (own)
+            return kMostHeldBytes;
+        return owner->isFirstInLine(*this) ? kPicturesHeld : kPicturesHeld - kKeptForOldest;
+    }
+
+    static std::size_t header(char*, std::size_t size, std::size_t count, void* target) {
+        auto& transfer = *static_cast<Transfer*>(target);
+        transfer.heard = std::chrono::steady_clock::now();
+        if (!std::exchange(transfer.answered, true))
+            transfer.owner->noteAnswered(transfer);
+        return size * count;
     }
 
     static std::size_t append(char* bytes, std::size_t, std::size_t count, void* target) {
@@ -274,8 +300,7 @@ void Transfers::run(const std::stop_token& stop) {
             releases = now;
             resumePaused();
         }
-        int running = 0;
-        curl().multiPerform(m_pMulti, &running);
+        perform();
         reportFinished();
         giveUpStalled();
         noteWhetherWaiting();
@@ -287,16 +312,27 @@ void Transfers::run(const std::stop_token& stop) {
     }
 }
 
-// The game's own requests start at once; a host's pictures wait only for that host.
+void Transfers::perform() {
+    int running = 0;
+    const CURLMcode performed = curl().multiPerform(m_pMulti, &running);
+    // Once for as long as it lasts, for it comes back at every turn.
+    if (performed != CURLM_OK && !std::exchange(m_bPerformFailed, true))
+        log::warning("requests cannot go on: {}", curl().multiStrerror(performed));
+    if (performed == CURLM_OK)
+        m_bPerformFailed = false;
+}
+
+// The game's own requests start at once. A host's pictures wait only for that host, and for the places that the hosts
+// which have answered share.
 bool Transfers::mayStart(const Request& request) const {
     if (!request.budget)
         return true;
-    if (m_active.size() >= kMostTransfers)
+    const auto host = m_hosts.find(hostOf(request.url));
+    if (host == m_hosts.end())
+        return m_nFirstTries < kMostFirstTries;
+    if (!host->second.answered)
         return false;
-    const std::string host = hostOf(request.url);
-    return std::ranges::count_if(m_active, [&](const auto& entry) {
-               return !entry.second->own && entry.second->host == host;
-           }) < static_cast<long>(kMostPerHost);
+    return host->second.underWay < kMostPerHost && m_nPlacesTaken < kMostTransfers;
 }
 
 void Transfers::startQueued() {
@@ -310,19 +346,20 @@ void Transfers::startQueued() {
         request = m_queued.erase(request);
         const std::size_t at = request - m_queued.begin();
         lock.unlock();
-        start(std::move(starting));
+        send(std::move(starting));
         lock.lock();
         request = m_queued.begin() + static_cast<std::ptrdiff_t>(at);
     }
 }
 
-void Transfers::start(Request request) {
+void Transfers::send(Request request) {
     CURL* handle = curl().easyInit();
     if (!handle) {
         log::warning("request not sent: no transfer could be made");
         return m_fnOnDone(request.id, {});
     }
     auto transfer = std::make_unique<Transfer>();
+    transfer->owner = this;
     transfer->id = request.id;
     transfer->host = hostOf(request.url);
     transfer->own = !request.budget;
@@ -331,7 +368,9 @@ void Transfers::start(Request request) {
     transfer->heard = std::chrono::steady_clock::now();
     if (!confine(handle, request.certificateFile) || !setOption(handle, CURLOPT_URL, request.url.c_str()) ||
         !setOption(handle, CURLOPT_WRITEFUNCTION, &Transfer::append) ||
-        !setOption(handle, CURLOPT_WRITEDATA, transfer.get())) {
+        !setOption(handle, CURLOPT_WRITEDATA, transfer.get()) ||
+        !setOption(handle, CURLOPT_HEADERFUNCTION, &Transfer::header) ||
+        !setOption(handle, CURLOPT_HEADERDATA, transfer.get())) {
         curl().easyCleanup(handle);
         return m_fnOnDone(request.id, {});
     }
@@ -340,16 +379,49 @@ void Transfers::start(Request request) {
         curl().easyCleanup(handle);
         return m_fnOnDone(request.id, {});
     }
+    transfer->order = ++m_nStarted;
+    if (!transfer->own) {
+        Host& host = m_hosts[transfer->host];
+        ++host.underWay;
+        ++(host.answered ? m_nPlacesTaken : m_nFirstTries);
+    }
     m_active.emplace(handle, std::move(transfer));
 }
 
-// Some room came free: each paused transfer tries again, and pauses again if it still does not fit.
+// A host that has yet to answer has one picture under way, its first try, which now takes a place.
+void Transfers::noteAnswered(Transfer& transfer) {
+    if (transfer.own || std::exchange(m_hosts.at(transfer.host).answered, true))
+        return;
+    --m_nFirstTries;
+    ++m_nPlacesTaken;
+}
+
+// Whether no older picture holds, or may come to hold, room.
+bool Transfers::isFirstInLine(const Transfer& transfer) const {
+    return std::ranges::none_of(m_active, [&](const auto& entry) {
+        const Transfer& other = *entry.second;
+        return !other.own && other.answered && other.order < transfer.order;
+    });
+}
+
+// Some room came free: each paused transfer tries again, the oldest first, and pauses again if it still does not fit.
 void Transfers::resumePaused() {
-    for (auto& [handle, transfer] : m_active) {
-        if (!transfer->paused)
-            continue;
-        transfer->paused = false;
-        curl().easyPause(handle, CURLPAUSE_CONT);
+    std::vector<std::pair<std::uint64_t, CURL*>> paused;
+    for (const auto& [handle, transfer] : m_active)
+        if (transfer->paused)
+            paused.emplace_back(transfer->order, handle);
+    std::ranges::sort(paused);
+    for (const auto& [order, handle] : paused) {
+        Transfer& transfer = *m_active.at(handle);
+        transfer.paused = false;
+        transfer.heard = std::chrono::steady_clock::now();
+        // What was held back may arrive within the call.
+        if (const CURLcode resumed = curl().easyPause(handle, CURLPAUSE_CONT); resumed != CURLE_OK) {
+            log::warning("request given up: it cannot go on after a pause: {}", curl().easyStrerror(resumed));
+            const int id = transfer.id;
+            discard(handle);
+            m_fnOnDone(id, {});
+        }
     }
 }
 
@@ -361,7 +433,10 @@ void Transfers::reportFinished() {
         if (result != CURLE_OK)
             log::debug("request failed: {}", curl().easyStrerror(result));
         long status = 0;
-        curl().easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        if (const CURLcode read = curl().easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status); read != CURLE_OK) {
+            log::warning("request failed: its status cannot be read: {}", curl().easyStrerror(read));
+            status = 0;
+        }
 
         Transfer& transfer = *m_active.at(handle);
         const int id = transfer.id;
@@ -379,7 +454,7 @@ void Transfers::giveUpStalled() {
         CURL* handle = entry->first;
         const Transfer& transfer = *entry->second;
         ++entry;
-        if (now - transfer.heard > transfer.patience) {
+        if (!transfer.paused && now - transfer.heard > transfer.patience) {
             log::debug("request stalled");
             const int id = transfer.id;
             discard(handle);
@@ -389,17 +464,26 @@ void Transfers::giveUpStalled() {
 }
 
 void Transfers::discard(CURL* handle) {
+    const auto entry = m_active.find(handle);
+    if (const Transfer& transfer = *entry->second; !transfer.own) {
+        const auto host = m_hosts.find(transfer.host);
+        --host->second.underWay;
+        --(host->second.answered ? m_nPlacesTaken : m_nFirstTries);
+        if (!host->second.answered && host->second.underWay == 0)
+            m_hosts.erase(host);
+    }
     curl().multiRemoveHandle(m_pMulti, handle);
     curl().easyCleanup(handle);
-    m_active.erase(handle);
+    m_active.erase(entry);
 }
 
 // For a caller that waits for every request: all that is under way waits for room, and only the engine thread can
-// make some.
+// make some. A queued request that could start, as one just added, is no wait.
 void Transfers::noteWhetherWaiting() {
     const std::lock_guard lock(m_mtxQueued);
-    m_bWaitsForRoom =
-        !m_active.empty() && std::ranges::all_of(m_active, [](const auto& entry) { return entry.second->paused; });
+    m_bWaitsForRoom = !m_active.empty() &&
+                      std::ranges::all_of(m_active, [](const auto& entry) { return entry.second->paused; }) &&
+                      std::ranges::none_of(m_queued, [this](const Request& request) { return mayStart(request); });
 }
 
 } // namespace engine::http

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -15,9 +16,10 @@
 
 namespace engine::http {
 
-// Runs requests side by side on its own thread, so that a slow host delays no other. The game's own start at once; a
-// host's pictures take at most two connections to it. A body that would pass the limit of what is held waits, paused,
-// until some other lets go of its bytes.
+// Runs requests side by side on its own thread, so that a slow host delays no other. The game's own start at once. A
+// host's pictures try it one at a time until it answers, without taking any of the places that answering hosts share;
+// after that they take at most two connections to it. A body that would pass the limit of what is held waits, paused,
+// until some other lets go of its bytes, and room that comes free goes to the oldest first.
 class Transfers {
 public:
     struct Request {
@@ -45,19 +47,36 @@ public:
 private:
     explicit Transfers(std::function<void(int id, Response)> onDone, CURLM* multi);
 
+    // The pictures under way to one host.
+    struct Host {
+        std::size_t underWay = 0;
+        // Some reply of it has begun.
+        bool answered = false;
+    };
+
     void run(const std::stop_token& stop);
+    void perform();
     void startQueued();
     bool mayStart(const Request& request) const;
-    void start(Request request);
+    void send(Request request);
     void resumePaused();
     void reportFinished();
     void giveUpStalled();
     void discard(CURL* handle);
     void noteWhetherWaiting();
+    void noteAnswered(Transfer& transfer);
+    bool isFirstInLine(const Transfer& transfer) const;
 
     std::function<void(int, Response)> m_fnOnDone;
     CURLM* m_pMulti;
     std::map<CURL*, std::unique_ptr<Transfer>> m_active;
+    // Of the transfers started, so that the oldest can be told.
+    std::uint64_t m_nStarted = 0;
+    std::map<std::string, Host> m_hosts;
+    // Pictures under way to hosts that have answered, and to those that have yet to.
+    std::size_t m_nPlacesTaken = 0;
+    std::size_t m_nFirstTries = 0;
+    bool m_bPerformFailed = false;
     std::mutex m_mtxQueued;
     std::deque<Request> m_queued;
     std::atomic<bool> m_bWaitsForRoom = false;

@@ -9,8 +9,9 @@
 // HTTPS requests on a thread of their own. Certificates are verified; other schemes are refused, redirects included;
 // time and size are limited, and so is what the game holds of them: each body at most 8 MB, and all the bodies in
 // memory together, arriving or kept, at most 64 MB, of which the pictures that hosts name leave 16 MB to the game's
-// own. The game's own requests start at once; a host's pictures take at most two connections to it, and up to 64 hosts
-// go side by side, so that no host delays another. A body that would pass the limit waits, paused, for room.
+// own. The game's own requests start at once. A host's pictures try it one at a time until it has answered, and a host
+// that never does keeps no other waiting; after its answer they take at most two connections to it, and up to 64 such
+// hosts go side by side. A body that would pass the limit waits, paused, for room, which goes to the oldest first.
 namespace engine::http {
 
 constexpr std::size_t kLargestBody = 8 << 20;

@@ -19,6 +19,8 @@ public:
         std::size_t filler = 0;
         // After the body and the filler the reply says there is more, and the connection is held until `release`.
         bool holdsOpen = false;
+        // When not 0, the reply stops after this many bytes of the body and the filler until `release`.
+        std::size_t waitsAfter = 0;
     };
 
     // Without encryption it stands for a host that the game must never talk to.
