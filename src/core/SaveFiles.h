@@ -24,6 +24,11 @@ constexpr const char* kRewardTimeKey = "eSaveKind_RewardTime";
 // The snapshot that holds kCloudDateFile.
 constexpr const char* kCloudDateSnapshot = "50405147v2";
 
+// In kFlagFile, which stays on this computer: "1" while the account's save files hold progress that no upload has
+// carried, "0" once an upload or a download has made them the cloud's. Missing, for files that have never travelled,
+// counts as "1" for the uploads and as "0" for the copies kept before a download.
+std::string unsentProgressKey(std::string_view accountId);
+
 // How many characters of the account id a file name carries.
 constexpr std::size_t kShortAccountPiece = 8;
 constexpr std::size_t kWholeAccountPiece = 200; // as much as a file name has room for

@@ -274,6 +274,8 @@ public:
     int m_nCloudVer = 1;
     std::int64_t m_nClientDate = 0;
     std::int64_t m_nCloudDate = 0;
+    // The save files hold progress that no upload has carried; kept in the flag file, per account.
+    bool m_bUnsentProgress = true;
 
 private:
     // The text form of the persisted fields.
@@ -337,12 +339,22 @@ private:
     void reloadSaveFiles();
 
     void readCloudDate();
+    void loadUnsentProgress();
+    // Before a write of the save files: whether it holds more than the sync's own bookkeeping.
+    void noteProgress(const engine::Dictionary& changes);
+    void noteProgress();
+    void setUnsentProgress(bool unsent);
     void downloadNewerSave();
     void receiveDownload();
     void endFailedTransfer();
     void reloadAfterSync();
     void sendPendingUpload();
     void destroyLodingLayer(float seconds);
+    // Progress saves in this run, and how many of them the upload in flight carries.
+    int m_nProgressSaves = 0;
+    int m_nProgressSavesUploaded = 0;
+    // The download in flight was asked for because the cloud's save is newer.
+    bool m_bNewerSaveAsked = false;
 
     std::unique_ptr<engine::TextTable> m_pQuestTextManager;
     bool m_bAccountSwitched = false; // and the screen may still show the previous player

@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/ImageFile.h"
+#include "engine/Log.h"
 #include "util/MoreScene.h"
 
 #include <algorithm>
@@ -282,7 +283,8 @@ void MoreManager::takeVerdict(Verdict verdict) {
         const std::size_t index = *verdict.damaged;
         std::string& path =
             index < g_etcInfo.size() ? g_etcInfo[index].strImgPath : m_vecIconInfo[index - g_etcInfo.size()].strImgPath;
-        files::remove(path);
+        if (const engine::files::Outcome removed = files::remove(path); !removed)
+            engine::log::warning("cannot remove the damaged picture {}: {}", path, removed.reason());
         Texture::evict(std::exchange(path, {}));
     }
     m_places = verdict.places;
