@@ -51,16 +51,6 @@ bool hGameControl::cloudSavedGame(bool toast) {
     if (m_nGpgStep != eGpgStep_Ready || m_bCloudBusy)
         return false;
 
-    // The cloud has all that this computer holds. A newer date would only make these files look newer than what
-    // another computer has uploaded since, and the next sync there would load them over its progress.
-    if (!m_bUnsentProgress) {
-        if (toast && isviewviewLodingLayer())
-            bridge().setToastMsg(getLocalizingName15(eNationWord_TimeCheckOk));
-        if (toast)
-            viewLodingLayer(false);
-        return false;
-    }
-
     // The stamp decides which side wins the next sync, so it must come from a clock that is right.
     if (!isClockTrusted()) {
         if (toast) {
@@ -69,6 +59,12 @@ bool hGameControl::cloudSavedGame(bool toast) {
         }
         return !toast;
     }
+
+    // The cloud has all that this computer holds. A newer date would only make these files look newer than what
+    // another computer has uploaded since, and the next sync there would load them over its progress. The player's
+    // own press of the button uploads all the same.
+    if (m_eProgressSent == Sent::All && !toast)
+        return false;
 
     m_bCloudBusy = true;
     if (m_nCloudVer != m_nClientVer) {
@@ -109,7 +105,7 @@ void hGameControl::receiveCloudResult(int result, int value2, int value3) {
         m_bCloudBusy = false;
         // What was saved while the upload was on its way is for the next one.
         if (m_nProgressSaves == m_nProgressSavesUploaded)
-            setUnsentProgress(false);
+            setProgressSent(Sent::All);
         if (isviewviewLodingLayer())
             bridge().setToastMsg(getLocalizingName15(eNationWord_TimeCheckOk));
         viewLodingLayer(false);
@@ -144,7 +140,7 @@ void hGameControl::receiveDownload() {
     // The files are now the cloud's; what the reload writes on top of them is progress again. The Java side has kept
     // what they held that no upload had carried.
     if (std::exchange(m_bNewerSaveAsked, false))
-        setUnsentProgress(false);
+        setProgressSent(Sent::All);
     // An account switch downloads without comparing first, so this is the first sight of that account's date.
     if (m_bAccountSwitched) {
         readCloudDate();
@@ -240,7 +236,7 @@ void hGameControl::saveMigrationClient() {
     gameData_Save(eSaveKind_ClientVer);
     setGPGstep(eGpgStep_Ready);
     // Progress that a kill kept from its upload goes now, and not only at the next change.
-    m_bCloudUploadPending = m_bCloudUploadPending || m_bUnsentProgress;
+    m_bCloudUploadPending = m_bCloudUploadPending || m_eProgressSent == Sent::NotAll;
     sendPendingUpload();
 }
 
@@ -263,7 +259,7 @@ void hGameControl::reloadAfterSync() {
 void hGameControl::loadUnsentProgress() {
     engine::Dictionary flags = engine::plist::read(m_strWritablePath + save::kFlagFile).value_or(engine::Dictionary());
     const std::string& unsent = flags[save::unsentProgressKey(m_strAccountId)];
-    m_bUnsentProgress = unsent.empty() || parse::toFlag(unsent);
+    m_eProgressSent = unsent.empty() ? Sent::Unknown : parse::toFlag(unsent) ? Sent::NotAll : Sent::All;
 }
 
 void hGameControl::noteProgress(const engine::Dictionary& changes) {
@@ -273,15 +269,18 @@ void hGameControl::noteProgress(const engine::Dictionary& changes) {
 
 // Marked before the write, so that a kill between the two leaves at most an upload too many.
 void hGameControl::noteProgress() {
+    if (m_bUpkeep)
+        return;
     ++m_nProgressSaves;
-    setUnsentProgress(true);
+    if (m_eProgressSent == Sent::All)
+        setProgressSent(Sent::NotAll);
 }
 
-void hGameControl::setUnsentProgress(bool unsent) {
-    if (m_bUnsentProgress == unsent)
+void hGameControl::setProgressSent(Sent sent) {
+    if (m_eProgressSent == sent)
         return;
-    m_bUnsentProgress = unsent;
+    m_eProgressSent = sent;
     if (!save::updateDictionary(m_strWritablePath + save::kFlagFile,
-                                {{save::unsentProgressKey(m_strAccountId), unsent ? "1" : "0"}}))
+                                {{save::unsentProgressKey(m_strAccountId), sent == Sent::NotAll ? "1" : "0"}}))
         engine::log::warning("cannot note whether the save files hold progress that no upload carried");
 }

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -368,7 +369,6 @@ TEST_F(Cloud, TheSaveButtonReportsTheUploadAndNeverTimesOutAfterIt) {
 TEST_F(Cloud, AnUploadThatIsNeverAnsweredIsGivenUpAfterSeventeenSeconds) {
     Driver& game = play("a", "x");
     game.answerCommand(eJni_CloudSave, [](int, int) {});
-    control().addRuby(1);
     pressSaveToCloud();
     game.wait(16.8f);
     EXPECT_TRUE(control().isviewviewLodingLayer() && control().m_bInputLock);
@@ -595,6 +595,43 @@ TEST_F(Cloud, AComputerWithNothingNewLeavesTheCloudToTheOneThatWasKilledBeforeIt
         play("b", "x");
         kill.expectKept();
     }
+}
+
+// The real stage screen, in a process that the kill ends as its upload is about to land.
+TEST_F(Cloud, AStageClearKilledBeforeItsUploadLandsSurvivesTheOtherComputersTurn) {
+    play("b", "x");
+    play("a", "x");
+    m_game.reset();
+    m_nNow += 3600;
+    const pid_t child = fork();
+    if (child == 0) {
+        const RenameFault killed([](std::string_view to) { return to.ends_with("/x.plist") ? raise(SIGKILL) : 0; });
+        try {
+            Driver& game = play("a", "x", 0);
+            // Its stars come back from the screen's record, but not what was saved before.
+            control().addRuby(5);
+            drive::startGame(game, eGameKind_Stage, 1);
+            if (drive::playToTheEnd(game))
+                game.wait(5);
+        } catch (...) {
+        }
+        _exit(EXIT_FAILURE);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    // Well after the kill, by however long the stage took.
+    play("b", "x", drive::kDay).background();
+    m_game->foreground();
+    play("a", "x");
+    const int stars = control().getTotalStar(eTab_Stage);
+    const int rubies = control().m_nRuby;
+    EXPECT_GT(stars, 0);
+    EXPECT_GE(rubies, kStartRubies + 5);
+    play("b", "x");
+    EXPECT_EQ(control().getTotalStar(eTab_Stage), stars);
+    EXPECT_EQ(control().m_nRuby, rubies);
 }
 
 TEST_F(Cloud, ADownloadOverProgressThatNoUploadCarriedKeepsThatProgressInTheFolder) {
