@@ -153,6 +153,7 @@ bool CloudFolder::settleDisplaced(const std::string& draft, std::int64_t seenTim
     if (displaced && saveTime(*displaced) == seenTime)
         return removeFile(draft);
     // Another computer's save, or something that cannot be told from one.
+    engine::log::warning("another computer has saved to {} meanwhile", m_strPath);
     return moveToFreeName(draft, displaced ? saveTime(*displaced) : 0);
 }
 
@@ -170,7 +171,6 @@ bool CloudFolder::clearLeftover(const std::string& draft) const {
     return left ? moveToFreeName(draft, saveTime(*left)) : removeFile(draft);
 }
 
-// The time comes from another computer, but as a number it keeps the name within the folder.
 bool CloudFolder::keepCopy(const Snapshots& snapshots) const {
     const std::string draft = draftPath() + ".copy";
     if (!clearLeftover(draft))
@@ -185,6 +185,7 @@ bool CloudFolder::keepCopy(const Snapshots& snapshots) const {
     return false;
 }
 
+// The time comes from another computer, but as a number it keeps the name within the folder.
 bool CloudFolder::moveToFreeName(const std::string& file, std::int64_t time) const {
     const std::optional<std::string> contents = files::readRegular(file, kMaxFileBytes);
     const std::string name = fmt::format("{}.replaced-{}", m_strPath, time);
@@ -194,7 +195,7 @@ bool CloudFolder::moveToFreeName(const std::string& file, std::int64_t time) con
             kept = fmt::format("{}-{:08x}", name, std::random_device()());
         const files::Outcome moved = files::renameToFreeName(file, kept);
         if (moved) {
-            engine::log::warning("another computer has saved meanwhile; kept its save as {}", kept);
+            engine::log::warning("kept a save as {}", kept);
             return true;
         }
         if (moved.cause() != std::errc::file_exists) {
