@@ -562,7 +562,8 @@ TEST_F(Cloud, ADamagedRecordOfAReplacementIsSetAsideAndTheDownloadGoesAhead) {
 
 // ---- Two computers at once, and a share that fails.
 
-// A kill after the save, before its upload lands; the other computer then opens the game and leaves it.
+// A kill after the save, before its upload lands, as uploads that are never answered have it; the other computer then
+// opens the game and leaves it.
 struct Kill {
     const char* name;
     std::function<void()> progress;
