@@ -22,7 +22,10 @@ bool setAside(const std::string& path, std::string_view contents) {
     for (int number = 2; files::exists(aside); ++number)
         aside = fmt::format("{}.damaged{}", path, number);
     engine::log::warning("{} is damaged; keeping it as {}", path, aside);
-    return files::write(aside, contents);
+    const files::Outcome written = files::write(aside, contents);
+    if (!written)
+        engine::log::error("cannot keep {}: {}", aside, written.reason());
+    return written;
 }
 
 // Nothing when replacing the file would lose what it holds.
@@ -55,6 +58,10 @@ std::string withAccount(const std::string& path, std::string_view accountId, std
     return std::string(path).insert(path.size() - std::min(path.size(), kExtension.size()), piece);
 }
 
+std::string unsentProgressKey(std::string_view accountId) {
+    return fmt::format("unsent {}", accountId);
+}
+
 bool isRewardTimeInEtcFile(std::string_view accountId) {
     return withAccount(kEtcFile, accountId) == withAccount(kEtcFile, accountId, kWholeAccountPiece);
 }
@@ -74,9 +81,11 @@ std::string readText(const std::string& path) {
 }
 
 bool writeText(const std::string& path, std::string_view text) {
-    const bool written = files::write(path, text);
-    if (!written)
+    const files::Outcome written = files::write(path, text);
+    if (!written) {
         engine::log::error("write plist file failed");
+        engine::log::warning("cannot write {}: {}", path, written.reason());
+    }
     return written;
 }
 

@@ -24,6 +24,11 @@ constexpr const char* kRewardTimeKey = "eSaveKind_RewardTime";
 // The snapshot that holds kCloudDateFile.
 constexpr const char* kCloudDateSnapshot = "50405147v2";
 
+// In kFlagFile, which stays on this computer: "0" once an upload or a download has made the account's save files the
+// cloud's, "1" from the next save of progress on, which no upload has carried yet. Missing for files that have never
+// travelled: they are uploaded at every chance, and no copy of them is kept.
+std::string unsentProgressKey(std::string_view accountId);
+
 // How many characters of the account id a file name carries.
 constexpr std::size_t kShortAccountPiece = 8;
 constexpr std::size_t kWholeAccountPiece = 200; // as much as a file name has room for

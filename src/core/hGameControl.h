@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -274,6 +275,23 @@ public:
     int m_nCloudVer = 1;
     std::int64_t m_nClientDate = 0;
     std::int64_t m_nCloudDate = 0;
+    // Whether the save files hold progress that no upload has carried; kept in the flag file, per account. Files that
+    // have never travelled are not known to.
+    enum class Sent { Unknown, All, NotAll };
+    Sent m_eProgressSent = Sent::Unknown;
+    // While one lives, saves are the game's own upkeep, such as a new day's, and no progress that asks for an upload.
+    class Upkeep {
+    public:
+        explicit Upkeep(hGameControl& game) : m_game(game), m_bBefore(std::exchange(game.m_bUpkeep, true)) {}
+        Upkeep(const Upkeep&) = delete;
+        Upkeep& operator=(const Upkeep&) = delete;
+        ~Upkeep() { m_game.m_bUpkeep = m_bBefore; }
+
+    private:
+        hGameControl& m_game;
+        bool m_bBefore;
+    };
+    bool m_bUpkeep = false;
 
 private:
     // The text form of the persisted fields.
@@ -337,12 +355,22 @@ private:
     void reloadSaveFiles();
 
     void readCloudDate();
+    void loadUnsentProgress();
+    // Before a write of the save files: whether it holds more than the sync's own bookkeeping.
+    void noteProgress(const engine::Dictionary& changes);
+    void noteProgress();
+    void setProgressSent(Sent sent);
     void downloadNewerSave();
     void receiveDownload();
     void endFailedTransfer();
     void reloadAfterSync();
     void sendPendingUpload();
     void destroyLodingLayer(float seconds);
+    // Progress saves in this run, and how many of them the upload in flight carries.
+    int m_nProgressSaves = 0;
+    int m_nProgressSavesUploaded = 0;
+    // The download in flight was asked for because the cloud's save is newer.
+    bool m_bNewerSaveAsked = false;
 
     std::unique_ptr<engine::TextTable> m_pQuestTextManager;
     bool m_bAccountSwitched = false; // and the screen may still show the previous player

@@ -4,9 +4,11 @@
 #include "core/SaveFiles.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Clock.h"
+#include "engine/Log.h"
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -26,6 +28,15 @@ constexpr CloudSlot kCloudSlots[] = {
     {eSavedGame_EtcGameInfo, "SavedGame_EtcGameInfo", save::kEtcFile},
     {eSavedGame_CloudDate, save::kCloudDateSnapshot, save::kCloudDateFile},
 };
+
+// Written by the game itself at a launch or a sync, whether or not the player did anything.
+constexpr const char* kBookkeepingKeys[] = {"eSaveKind_ClientDate",       "eSaveKind_ClientVer",
+                                            "eSaveKind_SaveDay",          "eSaveKind_UUID",
+                                            "eSaveKind_NonstopOpenCheck", "eSaveKind_UserState"};
+
+bool isBookkeeping(const std::pair<const std::string, std::string>& entry) {
+    return std::ranges::find(kBookkeepingKeys, entry.first) != std::end(kBookkeepingKeys);
+}
 
 } // namespace
 
@@ -49,12 +60,19 @@ bool hGameControl::cloudSavedGame(bool toast) {
         return !toast;
     }
 
+    // The cloud has all that this computer holds. A newer date would only make these files look newer than what
+    // another computer has uploaded since, and the next sync there would load them over its progress. The player's
+    // own press of the button uploads all the same.
+    if (m_eProgressSent == Sent::All && !toast)
+        return false;
+
     m_bCloudBusy = true;
     if (m_nCloudVer != m_nClientVer) {
         m_nCloudVer = m_nClientVer;
         setCloudPath();
     }
     saveCloudDate(true);
+    m_nProgressSavesUploaded = m_nProgressSaves;
     bridge().JniMessage(eJni_CloudSave);
     return false;
 }
@@ -69,6 +87,7 @@ void hGameControl::cloudLoadGame() {
 
 void hGameControl::downloadNewerSave() {
     m_bCloudReloadPending = true;
+    m_bNewerSaveAsked = !m_bCloudBusy;
     cloudLoadGame();
 }
 
@@ -84,6 +103,9 @@ void hGameControl::receiveCloudResult(int result, int value2, int value3) {
         break;
     case eCloudResult_Uploaded:
         m_bCloudBusy = false;
+        // What was saved while the upload was on its way is for the next one.
+        if (m_nProgressSaves == m_nProgressSavesUploaded)
+            setProgressSent(Sent::All);
         if (isviewviewLodingLayer())
             bridge().setToastMsg(getLocalizingName15(eNationWord_TimeCheckOk));
         viewLodingLayer(false);
@@ -115,6 +137,10 @@ void hGameControl::receiveCloudResult(int result, int value2, int value3) {
 
 void hGameControl::receiveDownload() {
     m_bCloudBusy = false;
+    // The files are now the cloud's; what the reload writes on top of them is progress again. The Java side has kept
+    // what they held that no upload had carried.
+    if (std::exchange(m_bNewerSaveAsked, false))
+        setProgressSent(Sent::All);
     // An account switch downloads without comparing first, so this is the first sight of that account's date.
     if (m_bAccountSwitched) {
         readCloudDate();
@@ -128,6 +154,7 @@ void hGameControl::receiveDownload() {
 
 void hGameControl::endFailedTransfer() {
     m_bCloudBusy = false;
+    m_bNewerSaveAsked = false;
     viewLodingLayer(false);
     // The new account plays on with what this device has of it.
     if (m_bAccountSwitched)
@@ -208,6 +235,8 @@ void hGameControl::saveMigrationClient() {
     m_nClientVer = m_nDataVersion;
     gameData_Save(eSaveKind_ClientVer);
     setGPGstep(eGpgStep_Ready);
+    // Progress that a kill kept from its upload goes now, and not only at the next change.
+    m_bCloudUploadPending = m_bCloudUploadPending || m_eProgressSent == Sent::NotAll;
     sendPendingUpload();
 }
 
@@ -223,4 +252,35 @@ void hGameControl::reloadAfterSync() {
     // A menu or a game that is up was built from the old values.
     if (m_nGameKind >= eGameKind_MainMenu)
         viewRestartLayer(true);
+}
+
+// ---- Progress that no upload has carried.
+
+void hGameControl::loadUnsentProgress() {
+    engine::Dictionary flags = engine::plist::read(m_strWritablePath + save::kFlagFile).value_or(engine::Dictionary());
+    const std::string& unsent = flags[save::unsentProgressKey(m_strAccountId)];
+    m_eProgressSent = unsent.empty() ? Sent::Unknown : parse::toFlag(unsent) ? Sent::NotAll : Sent::All;
+}
+
+void hGameControl::noteProgress(const engine::Dictionary& changes) {
+    if (!std::ranges::all_of(changes, isBookkeeping))
+        noteProgress();
+}
+
+// Marked before the write, so that a kill between the two leaves at most an upload too many.
+void hGameControl::noteProgress() {
+    if (m_bUpkeep)
+        return;
+    ++m_nProgressSaves;
+    if (m_eProgressSent == Sent::All)
+        setProgressSent(Sent::NotAll);
+}
+
+void hGameControl::setProgressSent(Sent sent) {
+    if (m_eProgressSent == sent)
+        return;
+    m_eProgressSent = sent;
+    if (!save::updateDictionary(m_strWritablePath + save::kFlagFile,
+                                {{save::unsentProgressKey(m_strAccountId), sent == Sent::NotAll ? "1" : "0"}}))
+        engine::log::warning("cannot note whether the save files hold progress that no upload carried");
 }

@@ -79,6 +79,7 @@ void hGameControl::setTodayChangeDate(_checkToday change) {
 }
 
 void hGameControl::checkAbusing_ClientInfo(_checkToday change) {
+    const Upkeep upkeep(*this);
     if (change == eCheckToday_NewDay || (change == eCheckToday_ClientDate && getCheckToday())) {
         pickTodayMissions();
         m_nTodayMissionBestScore = 0;
@@ -105,6 +106,7 @@ void hGameControl::checkAbusing_TimeSeverInfo(_checkToday change) {
 void hGameControl::moveQuestDay(int day) {
     if (!isWithin(m_nTimeSkew, kQuestSkewLimit) || day <= parse::toInt(m_pQuestDay))
         return;
+    const Upkeep upkeep(*this);
     m_pQuestDay = days::text(day);
     initQuestInfo(false);
     gameData_Save(eSaveKind_TodayQuestInfo);

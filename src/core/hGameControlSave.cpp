@@ -69,6 +69,7 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value, float) {
 }
 
 bool hGameControl::writeEtcFile(Dictionary changes) {
+    noteProgress(changes);
     const SaveValues values(*this);
     if (!files::exists(pathToLoad(save::kEtcFile))) {
         m_nUserState = eUser_New;
@@ -84,6 +85,7 @@ void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value, float) 
 
 bool hGameControl::writeGameFile(const Dictionary& changes) {
     const SaveValues values(*this);
+    noteProgress(changes);
     Dictionary all = changes;
     if (m_bUnseenUnsaved)
         all.merge(values.entries(eSaveKind_RewardUnseen));
@@ -131,6 +133,7 @@ void hGameControl::provideComputerId() {
 
 void hGameControl::gameData_Load() {
     loadUserNameData();
+    loadUnsentProgress();
     loadStageClearInfo(eTab_Stage);
     loadStageClearInfo(eTab_Nonstop);
     savedGameData_Load();
@@ -277,6 +280,7 @@ void hGameControl::saveUserNameData(const std::string& accountId, bool reload) {
     if (accountId.empty())
         return;
     m_strAccountId = accountId;
+    loadUnsentProgress();
     rePathSaveAll(reload);
     setCloudPath();
     save::writeText(m_strWritablePath + save::kAccountFile, m_strAccountId);

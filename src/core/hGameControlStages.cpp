@@ -183,6 +183,7 @@ void hGameControl::saveStageClearInfo(int stage, int stars, _tabKind tab) {
             records.push_back(0);
     }
 
+    noteProgress();
     if (writeRecords(accountPath(recordFile(tab)), records))
         cloudSavedGame(false);
 }

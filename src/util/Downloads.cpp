@@ -57,8 +57,8 @@ std::optional<std::string> notedImageFile(const std::string& name) {
 
 // A file that is already gone counts as removed.
 void removeImage(const std::string& file) {
-    if (!files::remove(file) && errno != ENOENT)
-        log::warning("could not remove the downloaded image {}", file);
+    if (const files::Outcome removed = files::remove(file); !removed)
+        log::warning("could not remove the downloaded image {}: {}", file, removed.reason());
     Texture::evict(file);
 }
 

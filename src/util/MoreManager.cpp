@@ -286,7 +286,8 @@ void MoreManager::takeVerdict(Verdict verdict) {
         const std::size_t index = *verdict.damaged;
         std::string& path =
             index < g_etcInfo.size() ? g_etcInfo[index].strImgPath : m_vecIconInfo[index - g_etcInfo.size()].strImgPath;
-        files::remove(path);
+        if (const engine::files::Outcome removed = files::remove(path); !removed)
+            engine::log::warning("cannot remove the damaged picture {}: {}", path, removed.reason());
         Texture::evict(std::exchange(path, {}));
     }
     m_places = verdict.places;

@@ -1,3 +1,4 @@
+#include "Faults.h"
 #include "Progress.h"
 #include "core/IntroScene.h"
 #include "core/hGameControl.h"
@@ -8,14 +9,56 @@
 
 #include <gmock/gmock.h>
 
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
+
+// The renames that swap or keep a name free pass here too, and folder listings, which can fail as a dropped share's do.
+namespace {
+// The listing that fails with EIO, counted from 1 since it was set; 0 for none.
+int g_nFailingListing = 0;
+int g_nListings = 0;
+} // namespace
+
+extern "C" {
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
+    if (const int fault = cloudtest::renameFault(to)) {
+        errno = fault;
+        return -1;
+    }
+    return static_cast<int>(syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+// Called from the standard library, so it must be seen from outside the program.
+__attribute__((visibility("default"))) dirent* readdir(DIR* folder) {
+    static const auto real = reinterpret_cast<dirent* (*)(DIR*)>(dlsym(RTLD_NEXT, "readdir"));
+    if (g_nFailingListing > 0 && ++g_nListings == g_nFailingListing) {
+        errno = EIO;
+        return nullptr;
+    }
+    return real(folder);
+}
+
+__attribute__((visibility("default"))) dirent64* readdir64(DIR* folder) {
+    static const auto real = reinterpret_cast<dirent64* (*)(DIR*)>(dlsym(RTLD_NEXT, "readdir64"));
+    if (g_nFailingListing > 0 && ++g_nListings == g_nFailingListing) {
+        errno = EIO;
+        return nullptr;
+    }
+    return real(folder);
+}
+}
 
 using namespace testing;
 using cloudtest::makeProgress;
@@ -39,6 +82,17 @@ public:
 
 private:
     rlimit m_before{};
+};
+
+// While it lives, renames in the program first ask `fault`.
+class RenameFault {
+public:
+    explicit RenameFault(std::function<int(std::string_view to)> fault) {
+        cloudtest::g_fnRenameFault = std::move(fault);
+    }
+    RenameFault(const RenameFault&) = delete;
+    RenameFault& operator=(const RenameFault&) = delete;
+    ~RenameFault() { cloudtest::g_fnRenameFault = nullptr; }
 };
 
 // Computers that share a cloud folder. Each is a data folder, and one plays at a time.
@@ -170,6 +224,7 @@ TEST_F(Cloud, AWindowLeftOpenKeepsACopyOfWhatAnotherComputerSavedMeanwhile) {
     fs::remove(cloud("x.plist"));
     play("a", "x");
     support::writeFile(cloud("x.plist"), played);
+    control().addRuby(1);
     m_game.reset();
     ASSERT_THAT(support::filesIn(cloud()), SizeIs(2));
 
@@ -380,26 +435,30 @@ TEST_F(Cloud, NoWriteInTheSharedFolderFollowsALinkOrReplacesAFileThatIsThere) {
     expectProgress(2);
 }
 
-// A draft lives for one write; an old one was left by a kill, a new one may be another computer's upload.
-TEST_F(Cloud, AnUploadClearsTheDraftsThatAKillLeftAndNothingElse) {
-    play("a", "x");
+// A draft lives for one write. This computer's was left by a kill; another computer's may be an upload in flight,
+// however old its clock makes it look.
+TEST_F(Cloud, AnUploadClearsOnlyTheDraftThatAKillOfThisComputerLeft) {
+    Driver& game = play("a", "x");
+    const std::string ours = cloud("x.plist." + support::readFile(game.dataPath("cloudComputer.txt")));
     const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    const std::vector<std::string> left{cloud("x.plist.0badcafe"), cloud("x.plist.replaced-9")};
-    const std::vector<std::string> others{cloud("x.plist.1234abcd"), cloud("y.plist.0badcafe"), cloud("x.plist.draft")};
-    for (const std::string& file : left)
-        support::writeFile(file, "a draft");
+    const auto aDayAhead = fs::file_time_type::clock::now() + std::chrono::hours(24);
+    const std::vector<std::string> others{
+        cloud("x.plist.0badcafe"), cloud("x.plist.1234abcd"), cloud("x.plist.00112233aabbccdd"),
+        cloud("y.plist.0badcafe"), cloud("x.plist.draft"),    cloud("x.plist.replaced-9")};
+    support::writeFile(ours, "a draft");
     for (const std::string& file : others)
-        support::writeFile(file, "not a leftover of this account");
-    for (const std::string& file : {left[0], others[1], others[2]})
-        fs::last_write_time(file, anHourAgo);
-    fs::last_write_time(left[1], anHourAgo);
+        support::writeFile(file, "not a leftover of this computer");
+    fs::last_write_time(ours, aDayAhead);
+    fs::last_write_time(others[0], anHourAgo);
+    fs::last_write_time(others[2], anHourAgo);
 
     makeProgress(1);
-    m_game->background();
-    EXPECT_FALSE(fs::exists(left[0]));
-    EXPECT_TRUE(fs::exists(left[1])) << "a kept copy is no draft";
+    game.background();
+    EXPECT_FALSE(fs::exists(ours));
     for (const std::string& file : others)
         EXPECT_TRUE(fs::exists(file)) << file;
+    play("b", "x");
+    expectProgress(1);
 }
 
 struct NotASave {
@@ -499,6 +558,264 @@ TEST_F(Cloud, ADamagedRecordOfAReplacementIsSetAsideAndTheDownloadGoesAhead) {
         EXPECT_FALSE(fs::exists(m_root.path("a/replacement.plist")));
         EXPECT_EQ(fs::exists(m_root.path("a/replacement.plist.damaged")), record.setAside);
     }
+}
+
+// ---- Two computers at once, and a share that fails.
+
+// A kill after the save, before its upload lands, as uploads that are never answered have it; the other computer then
+// opens the game and leaves it.
+struct Kill {
+    const char* name;
+    std::function<void()> progress;
+    std::function<void()> expectKept;
+};
+
+const Kill kKills[] = {
+    {"AfterAStageRecord", [] { control().saveStageClearInfo(1, 3, eTab_Stage); },
+     [] { EXPECT_EQ(control().getTotalStar(eTab_Stage), 3); }},
+    {"AfterValuesThatNoUploadFollows", [] { control().addRuby(5); },
+     [] { EXPECT_EQ(control().m_nRuby, kStartRubies + 5); }},
+};
+
+TEST_F(Cloud, AComputerWithNothingNewLeavesTheCloudToTheOneThatWasKilledBeforeItsUpload) {
+    for (const Kill& kill : kKills) {
+        SCOPED_TRACE(kill.name);
+        m_game.reset();
+        for (const char* folder : {"a", "b", "cloud"})
+            fs::remove_all(m_root.path(folder));
+        play("b", "x");
+        Driver& first = play("a", "x");
+        first.answerCommand(eJni_CloudSave, [](int, int) {});
+        kill.progress();
+        m_game.reset();
+
+        play("b", "x").background();
+        m_game->foreground();
+        play("a", "x");
+        kill.expectKept();
+        play("b", "x");
+        kill.expectKept();
+    }
+}
+
+// The real stage screen, in a process that the kill ends as its upload is about to land.
+TEST_F(Cloud, AStageClearKilledBeforeItsUploadLandsSurvivesTheOtherComputersTurn) {
+    play("b", "x");
+    play("a", "x");
+    m_game.reset();
+    m_nNow += 3600;
+    const pid_t child = fork();
+    if (child == 0) {
+        const RenameFault killed([](std::string_view to) { return to.ends_with("/x.plist") ? raise(SIGKILL) : 0; });
+        try {
+            Driver& game = play("a", "x", 0);
+            // Its stars come back from the screen's record, but not what was saved before.
+            control().addRuby(5);
+            drive::startGame(game, eGameKind_Stage, 1);
+            if (drive::playToTheEnd(game))
+                game.wait(5);
+        } catch (...) {
+        }
+        _exit(EXIT_FAILURE);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    // Well after the kill, by however long the stage took.
+    play("b", "x", drive::kDay).background();
+    m_game->foreground();
+    play("a", "x");
+    const int stars = control().getTotalStar(eTab_Stage);
+    const int rubies = control().m_nRuby;
+    EXPECT_GT(stars, 0);
+    EXPECT_GE(rubies, kStartRubies + 5);
+    play("b", "x");
+    EXPECT_EQ(control().getTotalStar(eTab_Stage), stars);
+    EXPECT_EQ(control().m_nRuby, rubies);
+}
+
+TEST_F(Cloud, ADownloadOverProgressThatNoUploadCarriedKeepsThatProgressInTheFolder) {
+    play("b", "x");
+    play("a", "x").answerCommand(eJni_CloudSave, [](int, int) {});
+    control().addRuby(5);
+    m_game.reset();
+    play("b", "x");
+    control().addRuby(7);
+    m_game->background();
+
+    play("a", "x");
+    EXPECT_EQ(control().m_nRuby, kStartRubies + 7);
+    m_game.reset();
+    std::vector<std::string> kept;
+    for (const auto& [name, contents] : support::filesIn(cloud()))
+        if (name.starts_with("x.plist.replaced-"))
+            kept.push_back(engine::plist::parse(contents).value().at("SavedGame_GameInfov2"));
+    ASSERT_THAT(kept, ElementsAre(HasSubstr(std::to_string(kStartRubies + 5))));
+}
+
+struct Unreadable {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& honest)> plant;
+};
+
+const Unreadable kUnreadables[] = {
+    {"HalfASave", [](const std::string& path,
+                     const std::string& honest) { support::writeFile(path, honest.substr(0, honest.size() / 2)); }},
+    {"ASaveWithoutItsDate",
+     [](const std::string& path, const std::string&) {
+         support::writeFile(path, engine::plist::serialise({{"SavedGame_GameInfov2", "<plist/>"}}));
+     }},
+    {"APipe", [](const std::string& path, const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    {"ASaveFollowedByAGigabyteOfHoles",
+     [](const std::string& path, const std::string& honest) {
+         support::writeFile(path, honest);
+         fs::resize_file(path, honest.size() + (std::uintmax_t{1} << 30));
+     }},
+    {"ALinkToASave",
+     [](const std::string& path, const std::string& honest) {
+         support::writeFile(path + "-elsewhere", honest);
+         fs::create_symlink(path + "-elsewhere", path);
+     }},
+};
+
+// Another computer put it there while this one's window was open.
+TEST_F(Cloud, AnUploadLeavesWhatItCannotReadInPlaceAndSaysSo) {
+    for (const Unreadable& unreadable : kUnreadables) {
+        SCOPED_TRACE(unreadable.name);
+        m_game.reset();
+        for (const char* folder : {"a", "cloud"})
+            fs::remove_all(m_root.path(folder));
+        Driver& game = play("a", "x");
+        const std::string honest = support::readFile(cloud("x.plist"));
+        fs::remove(cloud("x.plist"));
+        unreadable.plant(cloud("x.plist"), honest);
+        const auto planted = fs::symlink_status(cloud("x.plist")).type();
+        const auto size = planted == fs::file_type::regular ? fs::file_size(cloud("x.plist")) : 0;
+
+        control().addRuby(1);
+        game.clearRecords();
+        pressSaveToCloud();
+        EXPECT_EQ(fs::symlink_status(cloud("x.plist")).type(), planted) << "replaced";
+        if (planted == fs::file_type::regular) {
+            EXPECT_EQ(fs::file_size(cloud("x.plist")), size);
+        }
+        expectFailureReported();
+        EXPECT_THAT(support::filesIn(cloud()), Each(Key(Not(HasSubstr("replaced")))));
+    }
+}
+
+// The other computer's upload lands between this one's check and its rename, as on a share that holds a rename.
+TEST_F(Cloud, AnUploadThatLandsWhileThisOneRenamesIsKept) {
+    play("a", "x");
+    Driver& game = play("b", "x");
+    engine::Dictionary theirs = engine::plist::read(cloud("x.plist")).value();
+    constexpr std::int64_t kTheirTime = 4242;
+    theirs["50405147v2"] = fmt::format("2,{}", kTheirTime);
+    theirs["SavedGame_GameInfov2"] = "their progress";
+    support::writeFile(m_root.path("theirs"), engine::plist::serialise(theirs));
+    {
+        bool landed = false;
+        const RenameFault theirsLands([&](std::string_view to) {
+            if (!to.ends_with("/x.plist") || std::exchange(landed, true))
+                return 0;
+            fs::rename(m_root.path("theirs"), cloud("x.plist"));
+            return 0;
+        });
+        makeProgress(2);
+        ASSERT_TRUE(landed);
+    }
+    EXPECT_THAT(game.toasts(), IsEmpty());
+    EXPECT_EQ(engine::plist::read(cloud(fmt::format("x.plist.replaced-{}", kTheirTime))), theirs);
+    m_game.reset();
+    play("a", "x");
+    expectProgress(2);
+}
+
+// As a file that another program holds open on a share: it can be read, but not replaced. Another computer's save
+// lies there, which this window has not seen.
+TEST_F(Cloud, AnAccountFileThatCannotBeReplacedCostsOnlyThoseUploadsAndKeepsOneCopy) {
+    play("a", "x");
+    Driver& game = play("b", "x");
+    engine::Dictionary theirs = engine::plist::read(cloud("x.plist")).value();
+    theirs["50405147v2"] = "2,4242";
+    support::writeFile(cloud("x.plist"), engine::plist::serialise(theirs));
+    const auto copies = [this] {
+        return std::ranges::count_if(support::filesIn(cloud()),
+                                     [](const auto& file) { return file.first.starts_with("x.plist.replaced-"); });
+    };
+
+    const auto upload = [&game] {
+        control().addRuby(1);
+        game.clearRecords();
+        game.background();
+        game.foreground();
+        game.wait(0.2f);
+    };
+    {
+        const RenameFault heldOpen([](std::string_view to) { return to.ends_with("/x.plist") ? EBUSY : 0; });
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            upload();
+            expectFailureReported();
+            EXPECT_EQ(copies(), 0) << "upload " << attempt;
+        }
+    }
+    upload();
+    EXPECT_THAT(game.toasts(), IsEmpty());
+    EXPECT_EQ(copies(), 1);
+    EXPECT_EQ(engine::plist::read(cloud("x.plist.replaced-4242")), theirs);
+    m_game.reset();
+    play("a", "x");
+    EXPECT_EQ(control().m_nRuby, kStartRubies + 6);
+}
+
+// A listing of the folder that fails, as a dropped share's does, must not end the game.
+TEST_F(Cloud, AFolderThatCannotBeListedCostsNoUpload) {
+    Driver& game = play("a", "x");
+    for (int draft = 0; draft < 3; ++draft)
+        support::writeFile(cloud(fmt::format("x.plist.{:08x}", draft)), "another computer's draft");
+    g_nListings = 0;
+    g_nFailingListing = 2;
+    makeProgress(1);
+    game.background();
+    g_nFailingListing = 0;
+    game.foreground();
+    EXPECT_THAT(game.toasts(), IsEmpty());
+    play("b", "x");
+    expectProgress(1);
+}
+
+// Drafts of other computers, left by kills long ago or in flight now, do not hold the frame of an upload.
+TEST_F(Cloud, ThousandsOfOtherComputersDraftsDoNotHoldTheUpload) {
+    // The upload runs on the engine thread as the game goes to the background.
+    const auto uploadTime = [this] {
+        Driver& game = *m_game;
+        control().addRuby(1);
+        const auto start = std::chrono::steady_clock::now();
+        game.background();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        game.foreground();
+        game.wait(0.2f);
+        EXPECT_THAT(game.toasts(), IsEmpty());
+        return took.count();
+    };
+    play("a", "x");
+    const double withoutDrafts = uploadTime();
+    const auto aDayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (int draft = 0; draft < 10000; ++draft) {
+        const std::string path = cloud(fmt::format("x.plist.{:08x}", draft));
+        support::writeFile(path, "a draft");
+        if (draft % 2 == 0)
+            fs::last_write_time(path, aDayAgo);
+    }
+    const double withDrafts = uploadTime();
+    const double again = uploadTime();
+    std::printf("longest frame of an upload: %.1f ms without drafts, %.1f ms with 10,000, %.1f ms at the next\n",
+                withoutDrafts * 1000, withDrafts * 1000, again * 1000);
+    // Some milliseconds for a machine that others share.
+    EXPECT_LT(withDrafts, withoutDrafts + 0.02);
+    EXPECT_LT(again, withoutDrafts + 0.02);
+    EXPECT_EQ(std::distance(fs::directory_iterator(cloud()), {}), 10001);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Faults.h"
 #include "Progress.h"
 #include "core/hGameControl.h"
 #include "drive/Driver.h"
@@ -68,11 +69,16 @@ int rename(const char* from, const char* to) noexcept {
         errno = EIO;
         return -1;
     }
+    if (const int fault = cloudtest::renameFault(to)) {
+        errno = fault;
+        return -1;
+    }
     return renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 int unlink(const char* path) noexcept {
     beforeChange('u');
-    if (g_bCounting && endsWith(path, std::exchange(g_strFailingRemoval, {}))) {
+    if (g_bCounting && endsWith(path, g_strFailingRemoval)) {
+        g_strFailingRemoval.clear();
         errno = EBUSY;
         return -1;
     }

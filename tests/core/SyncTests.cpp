@@ -169,6 +169,9 @@ TEST_F(Sync, UploadsNeedAFinishedSyncAndATrustedClock) {
 
     control().m_nTimeSkew = 299;
     control().cloudSavedGame(false);
+    EXPECT_THAT(game.valuesSent(eJni_CloudSave), SizeIs(1)) << "nothing new since the upload";
+    control().addRuby(1);
+    control().cloudSavedGame(false);
     control().cloudSavedGame(false);
     EXPECT_THAT(game.valuesSent(eJni_CloudSave), SizeIs(2));
 }

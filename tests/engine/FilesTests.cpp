@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +113,96 @@ TEST(Files, AZeroByteNeverReachesAnotherFile) {
     EXPECT_FALSE(files::write(disguised, kNew));
     EXPECT_FALSE(files::read(disguised));
     EXPECT_EQ(files::read(folder.path("save")), kOld);
+}
+
+TEST(Files, AFailedStepOfANewFileIsReportedAndLeavesNoFile) {
+    const support::TempFolder folder;
+    int failures = 0;
+    for (int step = 0; step < kOperations; ++step) {
+        g_nUntilFault = step;
+        const files::Outcome created = files::create(folder.path("new"), kNew);
+        g_nUntilFault = -1;
+        failures += created ? 0 : 1;
+        EXPECT_EQ(std::filesystem::exists(folder.path("new")), static_cast<bool>(created)) << "step " << step;
+        EXPECT_EQ(created ? std::error_code() : std::make_error_code(std::errc::no_space_on_device), created.cause())
+            << "step " << step;
+        std::filesystem::remove(folder.path("new"));
+    }
+    EXPECT_EQ(failures, 9) << "open, six writes, sync and close";
+}
+
+struct Failure {
+    const char* name;
+    std::function<files::Outcome(const support::TempFolder& folder)> change;
+    // Empty for a change that counts as done.
+    std::error_code cause;
+};
+
+const Failure kFailures[] = {
+    {"CreatingWhereAFileIs", [](const auto& folder) { return files::create(folder.path("save"), kNew); },
+     std::make_error_code(std::errc::file_exists)},
+    {"CreatingWhereALinkIs", [](const auto& folder) { return files::create(folder.path("link"), kNew); },
+     std::make_error_code(std::errc::file_exists)},
+    {"WritingAnAsset", [](const auto&) { return files::write("assets/save", kNew); },
+     std::make_error_code(std::errc::invalid_argument)},
+    {"RenamingWhatIsNotThere",
+     [](const auto& folder) { return files::rename(folder.path("none"), folder.path("other")); },
+     std::make_error_code(std::errc::no_such_file_or_directory)},
+    {"GivingATakenName",
+     [](const auto& folder) { return files::renameToFreeName(folder.path("save"), folder.path("link")); },
+     std::make_error_code(std::errc::file_exists)},
+    {"SwappingWithWhatIsNotThere",
+     [](const auto& folder) { return files::exchange(folder.path("save"), folder.path("none")); },
+     std::make_error_code(std::errc::no_such_file_or_directory)},
+    {"RemovingWhatIsNotThere", [](const auto& folder) { return files::remove(folder.path("none")); }, {}},
+    {"RemovingAFolder", [](const auto& folder) { return files::remove(folder.path("folder")); },
+     std::make_error_code(std::errc::is_a_directory)},
+};
+
+// The cause comes with the result, whatever ran since.
+TEST(Files, AChangeThatFailsSaysWhy) {
+    for (const Failure& failure : kFailures) {
+        SCOPED_TRACE(failure.name);
+        const support::TempFolder folder;
+        support::writeFile(folder.path("save"), kOld);
+        std::filesystem::create_symlink(folder.path("victim"), folder.path("link"));
+        std::filesystem::create_directory(folder.path("folder"));
+        const files::Outcome outcome = failure.change(folder);
+        errno = 0;
+        EXPECT_EQ(static_cast<bool>(outcome), !failure.cause);
+        EXPECT_EQ(outcome.cause(), failure.cause) << outcome.reason();
+        EXPECT_EQ(support::readFile(folder.path("save")), kOld);
+        EXPECT_FALSE(std::filesystem::exists(folder.path("victim")));
+    }
+}
+
+TEST(Files, ASwapHandsBackWhatTheNameHeld) {
+    const support::TempFolder folder;
+    support::writeFile(folder.path("save"), kOld);
+    support::writeFile(folder.path("draft"), kNew);
+    ASSERT_TRUE(files::exchange(folder.path("draft"), folder.path("save")));
+    EXPECT_EQ(support::readFile(folder.path("save")), kNew);
+    EXPECT_EQ(support::readFile(folder.path("draft")), kOld);
+}
+
+// A rename that has happened is not undone by the sync after it, but the caller hears of it.
+TEST(Files, AFolderSyncThatFailsAfterARenameToAFreeNameIsReported) {
+    const support::TempFolder folder;
+    support::writeFile(folder.path("draft"), kNew);
+    g_nUntilFault = 1; // the folder's open, then its sync
+    const files::Outcome renamed = files::renameToFreeName(folder.path("draft"), folder.path("save"));
+    g_nUntilFault = -1;
+    EXPECT_EQ(renamed.cause(), std::errc::no_space_on_device);
+    EXPECT_EQ(support::readFile(folder.path("save")), kNew);
+}
+
+TEST(Files, AFileOfTheSharedFolderIsReadOnlyThroughNoLink) {
+    const support::TempFolder folder;
+    support::writeFile(folder.path("save"), kOld);
+    std::filesystem::create_symlink(folder.path("save"), folder.path("link"));
+    EXPECT_EQ(files::readRegular(folder.path("save"), 100), kOld);
+    EXPECT_EQ(files::readRegular(folder.path("link"), 100), std::nullopt);
+    EXPECT_EQ(files::readRegular(folder.path("save"), 5), std::nullopt);
 }
 
 TEST(Files, OnlyAnAssetThatIsReadCountsAsMissingAndOnlyOnce) {

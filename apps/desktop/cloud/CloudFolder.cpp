@@ -7,10 +7,6 @@
 
 #include <fmt/core.h>
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -22,11 +18,11 @@ namespace fs = std::filesystem;
 
 // Some hundred times an upload of every stage played: more is no save of this game, and would hold a frame up.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
-// A draft lives for one write; one that has lain this long was left by an end of the program.
-constexpr std::chrono::seconds kDraftLifetime = std::chrono::minutes(10);
-// Kept copies of one save time, each under a name of its own.
+// Kept copies of one save time, each under a name of its own; then names that no one can have guessed.
 constexpr int kMaxCopiesOfATime = 100;
-constexpr std::size_t kDraftDigits = 8;
+constexpr int kMaxUnguessedNames = 8;
+// Uploads of other computers that may land between two steps of this one before it gives up.
+constexpr int kMaxPlacingAttempts = 8;
 
 // Capitals are escaped too, since a shared folder may not tell them from small letters.
 std::string fileNameOf(const std::string& account) {
@@ -38,31 +34,26 @@ std::string fileNameOf(const std::string& account) {
     return name + ".plist";
 }
 
-bool isHex(char digit) {
-    return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f');
+std::optional<CloudFolder::Snapshots> readSave(const std::string& path) {
+    const std::optional<std::string> xml = files::readRegular(path, kMaxFileBytes);
+    if (!xml) {
+        engine::log::warning("{} is no save file of at most {} bytes", path, kMaxFileBytes);
+        return std::nullopt;
+    }
+    std::optional<CloudFolder::Snapshots> snapshots = engine::plist::parse(*xml);
+    if (!snapshots || !snapshots->contains(save::kCloudDateSnapshot)) {
+        // Every upload has a date.
+        engine::log::warning("{} holds no save", path);
+        return std::nullopt;
+    }
+    return snapshots;
 }
 
-// Another computer may be writing its own draft at the same moment.
-std::string newDraftOf(const std::string& path) {
-    return fmt::format("{}.{:0{}x}", path, std::random_device()(), kDraftDigits);
-}
-
-bool isDraftOf(const std::string& path, const fs::path& candidate) {
-    const std::string name = candidate.filename();
-    const std::string prefix = fs::path(path).filename().string() + '.';
-    return name.size() == prefix.size() + kDraftDigits && name.starts_with(prefix) &&
-           std::all_of(name.begin() + std::ssize(prefix), name.end(), isHex);
-}
-
-bool isOlderThan(const fs::path& file, std::chrono::seconds age) {
-    struct stat status {};
-    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    return ::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && now - status.st_mtime > age.count();
-}
-
-void removeDraft(const std::string& draft) {
-    if (!files::remove(draft))
-        engine::log::warning("cannot remove the draft {}", draft);
+bool removeFile(const std::string& path) {
+    const files::Outcome removed = files::remove(path);
+    if (!removed)
+        engine::log::warning("cannot remove {}: {}", path, removed.reason());
+    return removed;
 }
 
 } // namespace
@@ -74,25 +65,23 @@ std::int64_t CloudFolder::saveTime(const Snapshots& snapshots) {
     return parse::toLong(versionAndTime.substr(versionAndTime.find(',') + 1));
 }
 
-CloudFolder::CloudFolder(const std::string& folder, const std::string& account)
-    : m_strPath(fs::absolute(folder) / fileNameOf(account)) {}
+CloudFolder::CloudFolder(const std::string& folder, const std::string& account, const std::string& computer)
+    : m_strPath(fs::absolute(folder) / fileNameOf(account)), m_strComputer(computer) {}
 
 // Another computer may have left anything under the name: a pipe, a device, a file of holes.
 std::optional<CloudFolder::Snapshots> CloudFolder::read() const {
     std::error_code failure;
-    if (fs::status(m_strPath, failure).type() == fs::file_type::not_found)
+    const fs::file_type type = fs::symlink_status(m_strPath, failure).type();
+    if (type == fs::file_type::not_found)
         return Snapshots();
-    const std::optional<std::string> xml = files::readRegular(m_strPath, kMaxFileBytes);
-    if (!xml) {
-        engine::log::warning("{} is no save file of at most {} bytes", m_strPath, kMaxFileBytes);
+    if (failure) {
+        engine::log::warning("cannot look at {}: {}", m_strPath, failure.message());
         return std::nullopt;
     }
-    const std::optional<Snapshots> snapshots = engine::plist::parse(*xml);
-    // Every upload has a date.
-    return snapshots && snapshots->contains(save::kCloudDateSnapshot) ? snapshots : std::nullopt;
+    return readSave(m_strPath);
 }
 
-bool CloudFolder::replace(const Snapshots& snapshots) const {
+bool CloudFolder::replace(const Snapshots& snapshots, std::int64_t seenTime) const {
     const fs::path folder = fs::path(m_strPath).parent_path();
     std::error_code failure;
     fs::create_directories(folder, failure);
@@ -100,45 +89,125 @@ bool CloudFolder::replace(const Snapshots& snapshots) const {
         engine::log::warning("cannot create {}: {}", folder.string(), failure.message());
         return false;
     }
-    clearLeftoverDrafts();
-    const std::string draft = newDraftOf(m_strPath);
-    if (!files::create(draft, engine::plist::serialise(snapshots)))
+    const std::string draft = draftPath();
+    if (!clearLeftover(draft))
         return false;
-    if (files::rename(draft, m_strPath))
+    if (const files::Outcome created = files::create(draft, engine::plist::serialise(snapshots)); !created) {
+        engine::log::warning("cannot write {}: {}", draft, created.reason());
+        return false;
+    }
+    bool displaced = false;
+    if (!putInPlace(draft, seenTime, displaced)) {
+        removeFile(draft);
+        return false;
+    }
+    // The upload has landed; should the save that it displaced stay where it is, the next upload keeps it.
+    if (displaced && !settleDisplaced(draft, seenTime))
+        engine::log::error("cannot keep the save that {} held; it lies in {}", m_strPath, draft);
+    return true;
+}
+
+// A swap leaves nothing to judge before the rename: what the name held at that very moment comes back.
+bool CloudFolder::putInPlace(const std::string& draft, std::int64_t seenTime, bool& displaced) const {
+    for (int attempt = 0; attempt < kMaxPlacingAttempts; ++attempt) {
+        const files::Outcome swapped = files::exchange(draft, m_strPath);
+        displaced = swapped;
+        if (swapped)
+            return true;
+        if (swapped.cause() == std::errc::function_not_supported)
+            return replaceWithoutSwap(draft, seenTime);
+        if (swapped.cause() != std::errc::no_such_file_or_directory) {
+            engine::log::warning("cannot replace {}: {}", m_strPath, swapped.reason());
+            return false;
+        }
+        const files::Outcome placed = files::renameToFreeName(draft, m_strPath);
+        if (placed)
+            return true;
+        if (placed.cause() != std::errc::file_exists) {
+            engine::log::warning("cannot put {} in place: {}", m_strPath, placed.reason());
+            // The sync of the folder failed after the rename: the save is there, but may not stay.
+            return false;
+        }
+        // Another computer's upload has just taken the free name; this one swaps with it on the next round.
+    }
+    engine::log::warning("{} kept changing while this computer uploaded", m_strPath);
+    return false;
+}
+
+// Where the file system cannot swap, what lies there is judged just before the rename, and a save that lands in
+// between cannot be told of.
+bool CloudFolder::replaceWithoutSwap(const std::string& draft, std::int64_t seenTime) const {
+    const std::optional<Snapshots> present = read();
+    if (!present)
+        return false;
+    if (!present->empty() && saveTime(*present) != seenTime && !keepCopy(*present))
+        return false;
+    const files::Outcome renamed = files::rename(draft, m_strPath);
+    if (!renamed)
+        engine::log::warning("cannot replace {}: {}", m_strPath, renamed.reason());
+    return renamed;
+}
+
+bool CloudFolder::settleDisplaced(const std::string& draft, std::int64_t seenTime) const {
+    const std::optional<Snapshots> displaced = readSave(draft);
+    if (displaced && saveTime(*displaced) == seenTime)
+        return removeFile(draft);
+    // Another computer's save, or something that cannot be told from one.
+    engine::log::warning("another computer has saved to {} meanwhile", m_strPath);
+    return moveToFreeName(draft, displaced ? saveTime(*displaced) : 0);
+}
+
+// What lies under this computer's draft name was left by an end of the program: a draft of its own, or a save that an
+// upload displaced and could not keep.
+bool CloudFolder::clearLeftover(const std::string& draft) const {
+    std::error_code failure;
+    if (fs::symlink_status(draft, failure).type() == fs::file_type::not_found)
         return true;
-    removeDraft(draft);
+    if (failure) {
+        engine::log::warning("cannot look at {}: {}", draft, failure.message());
+        return false;
+    }
+    const std::optional<Snapshots> left = readSave(draft);
+    return left ? moveToFreeName(draft, saveTime(*left)) : removeFile(draft);
+}
+
+bool CloudFolder::keepCopy(const Snapshots& snapshots) const {
+    const std::string draft = draftPath() + ".copy";
+    if (!clearLeftover(draft))
+        return false;
+    if (const files::Outcome created = files::create(draft, engine::plist::serialise(snapshots)); !created) {
+        engine::log::warning("cannot write a copy of the save in {}: {}", draft, created.reason());
+        return false;
+    }
+    if (moveToFreeName(draft, saveTime(snapshots)))
+        return true;
+    removeFile(draft);
     return false;
 }
 
 // The time comes from another computer, but as a number it keeps the name within the folder.
-bool CloudFolder::keepCopy(const Snapshots& snapshots) const {
-    const std::string draft = newDraftOf(m_strPath);
-    if (!files::create(draft, engine::plist::serialise(snapshots))) {
-        engine::log::warning("cannot write a copy of the save in {}", m_strPath);
-        return false;
-    }
-    const std::string name = fmt::format("{}.replaced-{}", m_strPath, saveTime(snapshots));
-    for (int copy = 1; copy <= kMaxCopiesOfATime; ++copy) {
-        const std::string kept = copy == 1 ? name : fmt::format("{}-{}", name, copy);
-        if (fs::path(kept).parent_path() != fs::path(m_strPath).parent_path())
-            break;
-        if (files::renameToFreeName(draft, kept)) {
-            engine::log::warning("another computer has saved meanwhile; kept its save as {}", kept);
+bool CloudFolder::moveToFreeName(const std::string& file, std::int64_t time) const {
+    const std::optional<std::string> contents = files::readRegular(file, kMaxFileBytes);
+    const std::string name = fmt::format("{}.replaced-{}", m_strPath, time);
+    for (int copy = 1; copy <= kMaxCopiesOfATime + kMaxUnguessedNames; ++copy) {
+        std::string kept = copy == 1 ? name : fmt::format("{}-{}", name, copy);
+        if (copy > kMaxCopiesOfATime)
+            kept = fmt::format("{}-{:08x}", name, std::random_device()());
+        const files::Outcome moved = files::renameToFreeName(file, kept);
+        if (moved) {
+            engine::log::warning("kept a save as {}", kept);
             return true;
         }
-        if (errno != EEXIST)
-            break;
+        if (moved.cause() != std::errc::file_exists) {
+            engine::log::warning("cannot keep a save as {}: {}", kept, moved.reason());
+            return false;
+        }
+        // A copy of the same save needs no second one.
+        if (contents && files::readRegular(kept, kMaxFileBytes) == contents)
+            return removeFile(file);
     }
-    engine::log::warning("cannot keep another computer's save beside {}", m_strPath);
-    removeDraft(draft);
+    engine::log::warning("cannot keep a save beside {}: every name is taken", m_strPath);
     return false;
-}
-
-void CloudFolder::clearLeftoverDrafts() const {
-    std::error_code failure;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(m_strPath).parent_path(), failure))
-        if (isDraftOf(m_strPath, entry.path()) && isOlderThan(entry.path(), kDraftLifetime))
-            removeDraft(entry.path());
 }
 
 } // namespace desktop

@@ -32,6 +32,13 @@ bool isPlainName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// Says where a step failed, and why.
+bool logged(const files::Outcome& outcome, const char* step, const std::string& path) {
+    if (!outcome)
+        engine::log::error("cannot {} {}: {}", step, path, outcome.reason());
+    return outcome;
+}
+
 class Replacement {
 public:
     struct File {
@@ -78,11 +85,11 @@ public:
     // A record that cannot be understood would otherwise refuse every later download.
     void setAside() const {
         const std::string aside = recordPath() + ".damaged";
-        if (files::rename(recordPath(), aside))
+        if (const files::Outcome renamed = files::rename(recordPath(), aside))
             engine::log::error("cannot make sense of {}; set it aside as {}, and left the files as they are",
                                recordPath(), aside);
         else
-            engine::log::error("cannot make sense of {}, nor set it aside", recordPath());
+            engine::log::error("cannot make sense of {}, nor set it aside: {}", recordPath(), renamed.reason());
     }
 
     bool hasRecord() const { return files::exists(recordPath()); }
@@ -91,7 +98,7 @@ public:
         engine::Dictionary record{{kPhaseKey, phase}};
         for (const File& file : m_vecFiles)
             record[file.name] = file.existed ? kReplaced : kAdded;
-        return engine::plist::write(recordPath(), record);
+        return logged(engine::plist::write(recordPath(), record), "write", recordPath());
     }
 
     // Everything that needs room on the disk happens here; the rest is renaming and removing.
@@ -99,14 +106,16 @@ public:
         for (std::size_t index = 0; index < m_vecFiles.size(); ++index) {
             const std::string path = pathOf(m_vecFiles[index]);
             // A copy left from before would otherwise be put back over a file that was added.
-            if (!removeIfThere(backupOf(path)))
+            if (!logged(files::remove(backupOf(path)), "remove", backupOf(path)))
                 return false;
             if (m_vecFiles[index].existed) {
                 const std::optional<std::string> previous = files::read(path);
-                if (!previous || !files::write(backupOf(path), *previous))
+                if (!previous)
+                    engine::log::error("cannot read {}", path);
+                if (!previous || !logged(files::write(backupOf(path), *previous), "write", backupOf(path)))
                     return false;
             }
-            if (!files::write(draftOf(path), newFiles[index].contents))
+            if (!logged(files::write(draftOf(path), newFiles[index].contents), "write", draftOf(path)))
                 return false;
         }
         return true;
@@ -116,7 +125,7 @@ public:
     [[nodiscard]] bool finish() const {
         for (const File& file : m_vecFiles) {
             const std::string path = pathOf(file);
-            if (files::exists(draftOf(path)) && !files::rename(draftOf(path), path))
+            if (files::exists(draftOf(path)) && !logged(files::rename(draftOf(path), path), "rename", draftOf(path)))
                 return false;
         }
         return true;
@@ -128,9 +137,9 @@ public:
         for (const File& file : m_vecFiles) {
             const std::string path = pathOf(file);
             if (files::exists(backupOf(path)))
-                restored = files::rename(backupOf(path), path) && restored;
+                restored = logged(files::rename(backupOf(path), path), "put back", backupOf(path)) && restored;
             else if (!file.existed && !files::exists(draftOf(path)) && files::exists(path))
-                restored = files::remove(path) && restored;
+                restored = logged(files::remove(path), "remove", path) && restored;
         }
         return restored;
     }
@@ -138,10 +147,10 @@ public:
     // The record goes last: until then a kill leaves enough to settle the replacement.
     void forget() const {
         for (const File& file : m_vecFiles) {
-            files::remove(draftOf(pathOf(file)));
-            files::remove(backupOf(pathOf(file)));
+            logged(files::remove(draftOf(pathOf(file))), "remove", draftOf(pathOf(file)));
+            logged(files::remove(backupOf(pathOf(file))), "remove", backupOf(pathOf(file)));
         }
-        files::remove(recordPath());
+        logged(files::remove(recordPath()), "remove", recordPath());
     }
 
     // Until the record says so, nothing is put back: the next start would finish the renames over the old files.
@@ -164,13 +173,6 @@ private:
 
     std::string pathOf(const File& file) const { return m_strFolder + file.name; }
 
-    static bool removeIfThere(const std::string& path) {
-        std::error_code failure;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path, failure)) || files::remove(path))
-            return true;
-        engine::log::error("cannot remove {}", path);
-        return false;
-    }
     std::string recordPath() const { return m_strFolder + kRecordName; }
     static std::string draftOf(const std::string& path) { return path + ".incoming"; }
     static std::string backupOf(const std::string& path) { return path + ".previous"; }

@@ -7,12 +7,38 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+
 namespace desktop {
 namespace {
 
 namespace files = engine::files;
 
 constexpr const char* kLocalDateKey = "eSaveKind_ClientDate";
+// Stays on this computer, and names its drafts in the cloud folder.
+constexpr const char* kComputerFile = "cloudComputer.txt";
+constexpr std::size_t kComputerDigits = 16;
+
+bool isComputerName(const std::string& name) {
+    return name.size() == kComputerDigits &&
+           std::ranges::all_of(name, [](char digit) { return std::isxdigit(static_cast<unsigned char>(digit)); });
+}
+
+// Made once for the data folder. Should it not reach the disk, this run's drafts have a name that no later run knows,
+// and a kill leaves one behind.
+std::string computerName() {
+    const std::string path = files::writablePath() + kComputerFile;
+    if (std::string name = save::readText(path); isComputerName(name))
+        return name;
+    const std::string name = fmt::format("{:08x}{:08x}", std::random_device()(), std::random_device()());
+    if (const files::Outcome written = files::write(path, name); !written)
+        engine::log::warning("cannot write {}: {}", path, written.reason());
+    return name;
+}
 
 void report(_cloudResult result, int slot = 0) {
     natives::doneIntMessage('r', result, slot, 0);
@@ -21,7 +47,8 @@ void report(_cloudResult result, int slot = 0) {
 } // namespace
 
 SnapshotService::SnapshotService(const std::string& folder, std::string account, std::function<void()> onFailure)
-    : m_folder(folder, account), m_strAccount(std::move(account)), m_fnOnFailure(std::move(onFailure)) {}
+    : m_folder(folder, account, computerName()), m_strAccount(std::move(account)), m_fnOnFailure(std::move(onFailure)) {
+}
 
 // Also when the folder is out of reach: without the id the game would play on in the last account's files.
 void SnapshotService::signIn() {
@@ -57,26 +84,46 @@ void SnapshotService::download() {
     }
     // Where the game has not compared the dates, a copy that is no newer would undo progress not yet uploaded.
     const bool dateOnly = !m_bDateFetched && !isNewerThanLocal(*snapshots);
+    // After an account switch the local files are those that had no account, and not this one's progress.
+    if (m_bDateFetched && !keepUnsentProgress(*snapshots))
+        return abandonSync(eCloudResult_TransferFailed);
     if (install(*snapshots, dateOnly))
         report(eCloudResult_Downloaded);
     else
         abandonSync(eCloudResult_TransferFailed);
 }
 
+// The game compares dates only when it signs in. A window that was left open while another computer played would wipe
+// that progress out, first here and then on that computer: so a save that this computer has not seen is kept beside
+// the new one. What cannot be read cannot be told from such a save, and is left where it is.
 void SnapshotService::upload() {
     const std::optional<Snapshots> snapshots = readSlots();
-    if (!snapshots || !snapshots->contains(save::kCloudDateSnapshot) || !keepUnseenSave() ||
-        !m_folder.replace(*snapshots))
+    if (!snapshots || !snapshots->contains(save::kCloudDateSnapshot)) {
+        engine::log::warning("the save files hold no whole save to upload");
+        return reportFailure(eCloudResult_TransferFailed, "upload to");
+    }
+    if (!m_folder.read() || !m_folder.replace(*snapshots, m_nSeenTime))
         return reportFailure(eCloudResult_TransferFailed, "upload to");
     m_nSeenTime = CloudFolder::saveTime(*snapshots);
     report(eCloudResult_Uploaded);
 }
 
-// The game compares dates only when it signs in. A window that was left open while another computer played would wipe
-// that progress out, first here and then on that computer.
-bool SnapshotService::keepUnseenSave() const {
-    const Snapshots present = m_folder.read().value_or(Snapshots());
-    return present.empty() || CloudFolder::saveTime(present) == m_nSeenTime || m_folder.keepCopy(present);
+// The game marks what it saved since its last transfer; a download over that would lose it. Files that have never
+// been transferred carry no mark, and hold no progress that the player has seen travel.
+bool SnapshotService::keepUnsentProgress(const Snapshots& downloaded) const {
+    engine::Dictionary flags =
+        engine::plist::read(files::writablePath() + save::kFlagFile).value_or(engine::Dictionary());
+    if (!parse::toFlag(flags[save::unsentProgressKey(m_strAccount)]))
+        return true;
+    const std::optional<Snapshots> local = readSlots();
+    if (!local) {
+        engine::log::warning("cannot read the save files to keep their progress before the download");
+        return false;
+    }
+    if (*local == downloaded || local->empty())
+        return true;
+    engine::log::warning("the save files hold progress that no upload carried; keeping it in the cloud folder");
+    return m_folder.keepCopy(*local);
 }
 
 bool SnapshotService::install(const Snapshots& snapshots, bool dateOnly) const {
@@ -107,7 +154,9 @@ std::optional<CloudFolder::Snapshots> SnapshotService::readSlots() const {
 
 // The game then uploads when the sync ends. It must not take a date left by some other cloud for this one's.
 void SnapshotService::reportEmptyCloud() const {
-    files::remove(m_slots.at(eSavedGame_CloudDate).path);
+    const std::string& date = m_slots.at(eSavedGame_CloudDate).path;
+    if (const files::Outcome removed = files::remove(date); !removed)
+        engine::log::warning("cannot remove {}: {}", date, removed.reason());
     report(eCloudResult_NoSnapshot, eSavedGame_GameInfo);
 }
 

@@ -30,7 +30,7 @@ private:
         std::string path;
     };
 
-    bool keepUnseenSave() const;
+    bool keepUnsentProgress(const Snapshots& downloaded) const;
     bool install(const Snapshots& snapshots, bool dateOnly) const;
     bool isNewerThanLocal(const Snapshots& snapshots) const;
     std::optional<Snapshots> readSlots() const;

@@ -24,6 +24,15 @@ std::string g_strAssetFolder;
 std::string g_strWritableFolder;
 std::set<std::string> g_setMissing;
 
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+// A path that names an asset, or would be cut short, is no file that may be changed.
+std::error_code notChangeable() {
+    return std::make_error_code(std::errc::invalid_argument);
+}
+
 class Descriptor {
 public:
     Descriptor(const std::string& path, int flags) : m_nFile(::open(path.c_str(), flags | O_CLOEXEC, 0600)) {}
@@ -38,10 +47,15 @@ public:
     bool writeAll(std::string_view bytes) const {
         while (!bytes.empty()) {
             const ssize_t written = ::write(m_nFile, bytes.data(), bytes.size());
-            if (written > 0)
+            if (written > 0) {
                 bytes.remove_prefix(static_cast<std::size_t>(written));
-            else if (written == 0 || errno != EINTR)
+            } else if (written == 0) {
+                // Nothing written and no error: the disk has no room left.
+                errno = ENOSPC;
                 return false;
+            } else if (errno != EINTR) {
+                return false;
+            }
         }
         return true;
     }
@@ -90,25 +104,48 @@ std::string asFolder(const std::string& folder) {
     return (std::filesystem::absolute(folder, ignored) / "").lexically_normal();
 }
 
-// Always a new file, so that a link at this name is never followed. A draft that an end of the program left there is
-// the game's own, and goes.
-bool writeWhole(const std::string& path, std::string_view contents, bool sync) {
-    constexpr int kNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
-    std::optional<Descriptor> file(std::in_place, path, kNew);
-    if (!file->isOpen() && errno == EEXIST && ::unlink(path.c_str()) == 0)
-        file.emplace(path, kNew);
-    return file->isOpen() && file->writeAll(contents) && (!sync || file->sync()) && file->close();
+Outcome syncFolderOf(const std::string& path) {
+    Descriptor folder(std::filesystem::path(path).parent_path(), O_RDONLY | O_DIRECTORY);
+    if (!folder.isOpen() || !folder.sync())
+        return lastError();
+    return {};
+}
+
+// The one way a file is written: always a new file, so that a link at this name is never followed, and removed again
+// when any step fails.
+Outcome writeNew(const std::string& path, std::string_view contents, bool sync) {
+    Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (!file.isOpen())
+        return lastError();
+    if (file.writeAll(contents) && (!sync || file.sync()) && file.close())
+        return {};
+    const std::error_code cause = lastError();
+    file.close();
+    ::unlink(path.c_str());
+    return cause;
+}
+
+// A draft that an end of the program left there is the game's own, and goes.
+Outcome writeDraft(const std::string& path, std::string_view contents, bool sync) {
+    Outcome written = writeNew(path, contents, sync);
+    if (!written && written.cause() == std::errc::file_exists && ::unlink(path.c_str()) == 0)
+        written = writeNew(path, contents, sync);
+    return written;
 }
 
 // By way of a draft, so that a reader never finds half of the new contents.
-bool replace(const std::string& path, std::string_view contents, bool sync) {
+Outcome replace(const std::string& path, std::string_view contents, bool sync) {
     if (!isWritable(path))
-        return false;
+        return notChangeable();
     const std::string draft = path + ".new";
-    if (writeWhole(draft, contents, sync) && (sync ? rename(draft, path) : ::rename(draft.c_str(), path.c_str()) == 0))
-        return true;
-    remove(draft);
-    return false;
+    if (Outcome written = writeDraft(draft, contents, sync); !written)
+        return written;
+    Outcome renamed = sync ? rename(draft, path) : Outcome();
+    if (!sync && ::rename(draft.c_str(), path.c_str()) != 0)
+        renamed = lastError();
+    if (!renamed)
+        ::unlink(draft.c_str());
+    return renamed;
 }
 
 } // namespace
@@ -143,30 +180,26 @@ std::optional<std::string> read(const std::string& path) {
     return contents;
 }
 
-bool write(const std::string& path, std::string_view contents) {
+Outcome write(const std::string& path, std::string_view contents) {
     return replace(path, contents, true);
 }
 
-bool writeUnsynced(const std::string& path, std::string_view contents) {
+Outcome writeUnsynced(const std::string& path, std::string_view contents) {
     return replace(path, contents, false);
 }
 
-bool create(const std::string& path, std::string_view contents) {
+Outcome create(const std::string& path, std::string_view contents) {
     if (!isWritable(path))
-        return false;
-    Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    if (!file.isOpen())
-        return false;
-    if (file.writeAll(contents) && file.sync() && file.close())
-        return true;
-    remove(path);
-    return false;
+        return notChangeable();
+    return writeNew(path, contents, true);
 }
 
 std::optional<std::string> readRegular(const std::string& path, std::size_t limit) {
-    const Descriptor file(path, O_RDONLY | O_NONBLOCK);
+    if (!isWritable(path))
+        return std::nullopt;
+    const Descriptor file(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
     struct stat status {};
-    if (!isWritable(path) || !file.isOpen() || ::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode) ||
+    if (!file.isOpen() || ::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::uintmax_t>(status.st_size) > limit)
         return std::nullopt;
     std::optional<std::string> contents = file.readAll(limit + 1);
@@ -176,29 +209,50 @@ std::optional<std::string> readRegular(const std::string& path, std::size_t limi
 }
 
 // Some file systems cannot rename without replacing, others have no second names; each does one of the two.
-bool renameToFreeName(const std::string& from, const std::string& to) {
+Outcome renameToFreeName(const std::string& from, const std::string& to) {
     if (!isWritable(from) || !isWritable(to))
-        return false;
+        return notChangeable();
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-        if ((errno != EINVAL && errno != ENOSYS) || ::link(from.c_str(), to.c_str()) != 0)
-            return false;
+        if (errno != EINVAL && errno != ENOSYS)
+            return lastError();
+        if (::link(from.c_str(), to.c_str()) != 0)
+            return lastError();
         if (::unlink(from.c_str()) != 0)
             log::warning("cannot remove {}: {}", from, std::strerror(errno));
     }
-    Descriptor(std::filesystem::path(to).parent_path(), O_RDONLY | O_DIRECTORY).sync();
-    return true;
+    return syncFolderOf(to);
 }
 
-bool rename(const std::string& from, const std::string& to) {
-    if (!isWritable(from) || !isWritable(to) || ::rename(from.c_str(), to.c_str()) != 0)
-        return false;
+Outcome exchange(const std::string& from, const std::string& to) {
+    if (!isWritable(from) || !isWritable(to))
+        return notChangeable();
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+        // The swap is made, and is reported so whatever the sync says, or the caller would lose what came back.
+        if (const Outcome synced = syncFolderOf(to); !synced)
+            log::warning("cannot sync the folder of {}: {}", to, synced.reason());
+        return {};
+    }
+    if (errno == EINVAL || errno == ENOSYS)
+        return std::make_error_code(std::errc::function_not_supported);
+    return lastError();
+}
+
+Outcome rename(const std::string& from, const std::string& to) {
+    if (!isWritable(from) || !isWritable(to))
+        return notChangeable();
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return lastError();
     // The file is whole either way; this only hastens the new name to the disk.
-    Descriptor(std::filesystem::path(to).parent_path(), O_RDONLY | O_DIRECTORY).sync();
-    return true;
+    static_cast<void>(syncFolderOf(to));
+    return {};
 }
 
-bool remove(const std::string& path) {
-    return isWritable(path) && ::unlink(path.c_str()) == 0;
+Outcome remove(const std::string& path) {
+    if (!isWritable(path))
+        return notChangeable();
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return lastError();
+    return {};
 }
 
 void reportMissing(const std::string& name) {

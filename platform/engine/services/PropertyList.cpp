@@ -74,7 +74,7 @@ std::optional<Dictionary> read(const std::string& path) {
     return xml ? parse(*xml) : std::nullopt;
 }
 
-bool write(const std::string& path, const Dictionary& dictionary) {
+files::Outcome write(const std::string& path, const Dictionary& dictionary) {
     return files::write(path, serialise(dictionary));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Files.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -21,7 +23,7 @@ std::string serialise(const Dictionary& dictionary);
 // Nothing when the file is missing or does not parse.
 std::optional<Dictionary> read(const std::string& path);
 // Through files::write.
-[[nodiscard]] bool write(const std::string& path, const Dictionary& dictionary);
+[[nodiscard]] files::Outcome write(const std::string& path, const Dictionary& dictionary);
 
 } // namespace plist
 } // namespace engine
