@@ -160,10 +160,14 @@ const Screen kScreens[] = {
             drive::startGame(game, eGameKind_Classic);
             endWith(game, ResultLayer::createWithClassic_continue(30));
             game.tapButton(ResultLayer::eButton_GiveUp);
-            awaitButton(game, ResultLayer::eButton_TakeHalf);
+            // None comes for points that could not be saved.
+            (void)game.waitUntil([&] { return game.findButton(ResultLayer::eButton_TakeHalf).has_value(); }, 10);
         },
         {{"after the count-up", [](drive::Driver& game) { game.wait(3); }}},
-        [](drive::Driver& game) { game.tapButton(ResultLayer::eButton_TakeHalf); },
+        [](drive::Driver& game) {
+            if (game.findButton(ResultLayer::eButton_TakeHalf))
+                game.tapButton(ResultLayer::eButton_TakeHalf);
+        },
         [] { return control().m_nBonusPoint >= 50; },
     },
 };
@@ -821,6 +825,124 @@ TEST(CloudRewards, ABoxBelongsToTheComputerThatPaidIt) {
     a.restart();
     a.skipIntro();
     expectNoBoxComes(a);
+}
+
+} // namespace
+
+namespace {
+
+drive::Options withGaugeAt48(const support::TempFolder& folder) {
+    return {.settings = {.dataFolder = folder.path()},
+            .player = drive::Player{.stagesCleared = 3, .rubies = kRubies, .etc = {{"eSaveKind_BonusPoint", "48"}}}};
+}
+
+// Two screens whose points reach the first board from a gauge at 48.
+struct GaugeScreen {
+    const char* name;
+    _gameKind kind;
+    std::function<void(drive::Driver&)> end;
+};
+
+void PrintTo(const GaugeScreen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+const GaugeScreen kGaugeScreens[] = {
+    {"100 balls", eGameKind_Ball100,
+     [](drive::Driver& game) { endWith(game, ResultLayer::createWith100BallMode(3 * 1500)); }},
+    {"classic", eGameKind_Classic, [](drive::Driver& game) { endClassic(game, 30); }},
+};
+
+class BonusGauge : public TestWithParam<GaugeScreen> {};
+
+// Points whose save fails are neither kept nor shown, and no board comes for them: the gauge, the board and its
+// payment go together. The next screen starts from the gauge on disk, and its board pays.
+TEST_P(BonusGauge, PointsThatCannotBeSavedBringNoBoardAndAreNotKept) {
+    const GaugeScreen& screen = GetParam();
+    support::TempFolder folder;
+    drive::Driver game(withGaugeAt48(folder));
+    game.skipIntro();
+    drive::startGame(game, screen.kind);
+    g_strFailingFile = save::kEtcFile;
+    screen.end(game);
+    game.wait(3);
+    g_strFailingFile.clear();
+    EXPECT_FALSE(game.findButton(ResultLayer::eButton_TakeHalf)) << "a board that pays nothing";
+    EXPECT_EQ(control().m_nBonusPoint, 48);
+
+    drive::startGame(game, screen.kind);
+    screen.end(game);
+    awaitButton(game, ResultLayer::eButton_TakeHalf);
+    game.tapButton(ResultLayer::eButton_TakeHalf);
+    game.wait(3);
+    EXPECT_EQ(control().m_nBonusPoint, 51);
+    EXPECT_EQ(control().m_nRuby, kRubies + 5);
+    game.restart();
+    EXPECT_EQ(control().m_nBonusPoint, 51);
+    EXPECT_EQ(control().m_nRuby, kRubies + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BonusGauge, ValuesIn(kGaugeScreens), nameOf<GaugeScreen>);
+
+// The quests that two stage clears move on, each counted once.
+constexpr std::array<int, 4> kTwoClears{2, 0, 6, 2};
+
+// A stage is cleared once with every file writable, and once more while one of them cannot be written. Whether later
+// writes of the quests work before the end of the program or none comes, each clear counts once.
+TEST(ResultQuests, AClearCountsOnceWhateverFileFailsWhileItsScreenSaves) {
+    for (const char* file : {save::kGameFile, save::kEtcFile, save::kStageFile}) {
+        for (const bool laterWrite : {true, false}) {
+            SCOPED_TRACE(fmt::format("{} cannot be written{}", file, laterWrite ? ", then a write works" : ""));
+            support::TempFolder folder;
+            const drive::Options options{.settings = {.dataFolder = folder.path()},
+                                         .player = drive::Player{.stagesCleared = 3, .rubies = kRubies}};
+            drive::Driver(options).skipIntro();
+            playAndKill({.settings = options.settings},
+                        {[](drive::Driver& game) {
+                             drive::startGame(game, eGameKind_Stage, 4);
+                             endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
+                             game.wait(3);
+                             drive::startGame(game, eGameKind_Stage, 5);
+                         },
+                         [file](drive::Driver& game) {
+                             g_strFailingFile = file;
+                             endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
+                             game.wait(3);
+                             g_strFailingFile.clear();
+                         },
+                         [laterWrite](drive::Driver&) {
+                             // Writes of other quests, which take along all the progress that the game holds.
+                             if (laterWrite) {
+                                 control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
+                                 control().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
+                             }
+                         }});
+            drive::Driver game({.settings = options.settings});
+            EXPECT_EQ(Earned::now().quests, kTwoClears);
+            EXPECT_EQ(control().getStageState(5, eTab_Stage), 3);
+            game.restart();
+            EXPECT_EQ(Earned::now().quests, kTwoClears) << "counted again";
+        }
+    }
+}
+
+// A quest's reward taken while the game file cannot be written: the rubies and the mark of the taken quest reach the
+// file together with the next write that works, and the quest cannot be taken again.
+TEST(ResultQuests, AQuestRewardTakenOnAFullDiskIsPaidOnce) {
+    support::TempFolder folder;
+    drive::Driver game({.settings = {.dataFolder = folder.path()},
+                        .player = drive::Player{.stagesCleared = 3,
+                                                .rubies = kRubies,
+                                                .saved = {{"eSaveKind_TodayQuestInfo", "260615,0,0,1,0,0,"}}}});
+    game.skipIntro();
+    game.tapButton("main_bt_quest");
+    g_strFailingFile = save::kGameFile;
+    game.tapButton("quest_bt_reward");
+    g_strFailingFile.clear();
+    control().addRuby(1);
+    game.restart();
+    EXPECT_EQ(control().m_nRuby, kRubies + 10 + 1);
+    EXPECT_TRUE(control().m_arrTodayQuest[eDailyQuest_PlayClassic].isTaken()) << "the quest can be taken again";
 }
 
 } // namespace
