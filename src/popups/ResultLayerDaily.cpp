@@ -97,8 +97,11 @@ void ResultLayer::initWithtTodayMission_Classic() {
     if (reached > best) {
         const int before = std::exchange(best, reached);
         if (m_nTodayReward != 0)
-            m_nRewardToken = control().oweReward(eOwed_Ruby, m_nTodayReward, eSaveKind_TodayMissionBestScore,
-                                                 [&best, before] { best = before; });
+            m_nRewardToken =
+                control().oweReward(eOwed_Ruby, m_nTodayReward, eSaveKind_TodayMissionBestScore, [this, &best, before] {
+                    best = before;
+                    m_nTodayReward = 0;
+                });
         else
             control().gameData_Save(eSaveKind_TodayMissionBestScore, best);
     }

@@ -119,7 +119,11 @@ const Screen kScreens[] = {
             game.tapButton(ResultLayer::eButton_GiveUp);
         },
         {{"with the claim panel up", [](drive::Driver& game) { awaitButton(game, ResultLayer::eButton_ClaimLadder); }}},
-        [](drive::Driver& game) { game.tapButton(ResultLayer::eButton_ClaimLadder); },
+        // None comes for a best that could not be saved.
+        [](drive::Driver& game) {
+            if (game.findButton(ResultLayer::eButton_ClaimLadder))
+                game.tapButton(ResultLayer::eButton_ClaimLadder);
+        },
         [] { return control().m_nTodayMissionBestScore == 100; },
     },
     {
@@ -883,6 +887,58 @@ TEST_P(BonusGauge, PointsThatCannotBeSavedBringNoBoardAndAreNotKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BonusGauge, ValuesIn(kGaugeScreens), nameOf<GaugeScreen>);
+
+// A new best of today's classic whose save fails is not held either, and brings no claim: the next game that reaches
+// it, with the file writable again, is paid for it.
+TEST(DailyRewards, ABestThatCannotBeSavedIsPaidWhenItIsReachedAgain) {
+    support::TempFolder folder;
+    drive::Driver game(
+        {.settings = {.dataFolder = folder.path()}, .player = drive::Player{.stagesCleared = 100, .rubies = kRubies}});
+    game.skipIntro();
+    const auto reach100 = [&game] {
+        drive::startGame(game, eGameKind_TodayClassic);
+        KorvaneGame::getInstance()->m_nTurnCount = 100;
+        endClassic(game, 99);
+        game.wait(2);
+    };
+    g_strFailingFile = save::kEtcFile;
+    reach100();
+    g_strFailingFile.clear();
+    EXPECT_FALSE(game.findButton(ResultLayer::eButton_ClaimLadder)) << "a claim that pays nothing";
+    EXPECT_EQ(control().m_nTodayMissionBestScore, 0);
+
+    reach100();
+    awaitButton(game, ResultLayer::eButton_ClaimLadder);
+    game.tapButton(ResultLayer::eButton_ClaimLadder);
+    game.restart();
+    EXPECT_EQ(control().m_nTodayMissionBestScore, 100);
+    EXPECT_EQ(control().m_nRuby, kRubies + 75);
+}
+
+// A today mission cleared while the etc file cannot be written stays open, also once a later clear of another mission
+// writes the flags: no mission is kept cleared without its rubies.
+TEST(DailyRewards, AMissionWhoseClearCannotBeSavedStaysOpen) {
+    support::TempFolder folder;
+    drive::Driver game(
+        {.settings = {.dataFolder = folder.path()}, .player = drive::Player{.stagesCleared = 100, .rubies = kRubies}});
+    game.skipIntro();
+    const auto clearMission = [&game](int index) {
+        drive::startGame(game, eGameKind_Today, control().m_arrTodayMission[index].nStage);
+        endWith(game, ResultLayer::createWithtTodayMission(eGameResult_Clear));
+        game.wait(1);
+        game.tapButton(ResultLayer::eButton_ClaimMission);
+        game.wait(1);
+    };
+    g_strFailingFile = save::kEtcFile;
+    clearMission(0);
+    g_strFailingFile.clear();
+    EXPECT_FALSE(control().isMissionClear(0));
+    clearMission(1);
+    game.restart();
+    EXPECT_FALSE(control().isMissionClear(0)) << "cleared and never paid";
+    EXPECT_TRUE(control().isMissionClear(1));
+    EXPECT_EQ(control().m_nRuby, kRubies + 200);
+}
 
 // The quests that two stage clears move on, each counted once.
 constexpr std::array<int, 4> kTwoClears{2, 0, 6, 2};
