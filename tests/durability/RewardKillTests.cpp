@@ -940,45 +940,79 @@ TEST(DailyRewards, AMissionWhoseClearCannotBeSavedStaysOpen) {
     EXPECT_EQ(control().m_nRuby, kRubies + 200);
 }
 
-// The quests that two stage clears move on, each counted once.
-constexpr std::array<int, 4> kTwoClears{2, 0, 6, 2};
+// The quests that n stage clears move on, each counted once.
+constexpr std::array<int, 4> questsOfClears(int n) {
+    return {n, 0, 3 * n, n};
+}
 
-// A stage is cleared once with every file writable, and once more while one of them cannot be written. Whether later
-// writes of the quests work before the end of the program or none comes, each clear counts once.
+// Stage 4 is cleared with every file writable, and stage 5 while `file` cannot be written; with `laterWrites` other
+// quests are saved after that, which takes along all the progress that the game holds.
+Steps clearTwoStages(const char* file, bool laterWrites) {
+    return {[](drive::Driver& game) {
+                drive::startGame(game, eGameKind_Stage, 4);
+                endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
+                game.wait(3);
+                drive::startGame(game, eGameKind_Stage, 5);
+            },
+            [file](drive::Driver& game) {
+                g_strFailingFile = file;
+                endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
+                game.wait(3);
+                g_strFailingFile.clear();
+            },
+            [laterWrites](drive::Driver&) {
+                if (laterWrites) {
+                    control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
+                    control().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
+                }
+            }};
+}
+
+drive::Options clearedThree(const support::TempFolder& folder) {
+    return {.settings = {.dataFolder = folder.path("data/")},
+            .player = drive::Player{.stagesCleared = 3, .rubies = kRubies}};
+}
+
+// Whether later writes of the quests work before the end of the program or none comes, each clear counts once.
 TEST(ResultQuests, AClearCountsOnceWhateverFileFailsWhileItsScreenSaves) {
     for (const char* file : {save::kGameFile, save::kEtcFile, save::kStageFile}) {
-        for (const bool laterWrite : {true, false}) {
-            SCOPED_TRACE(fmt::format("{} cannot be written{}", file, laterWrite ? ", then a write works" : ""));
+        for (const bool laterWrites : {true, false}) {
+            SCOPED_TRACE(fmt::format("{} cannot be written{}", file, laterWrites ? ", then writes work" : ""));
             support::TempFolder folder;
-            const drive::Options options{.settings = {.dataFolder = folder.path()},
-                                         .player = drive::Player{.stagesCleared = 3, .rubies = kRubies}};
-            drive::Driver(options).skipIntro();
-            playAndKill({.settings = options.settings},
-                        {[](drive::Driver& game) {
-                             drive::startGame(game, eGameKind_Stage, 4);
-                             endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
-                             game.wait(3);
-                             drive::startGame(game, eGameKind_Stage, 5);
-                         },
-                         [file](drive::Driver& game) {
-                             g_strFailingFile = file;
-                             endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
-                             game.wait(3);
-                             g_strFailingFile.clear();
-                         },
-                         [laterWrite](drive::Driver&) {
-                             // Writes of other quests, which take along all the progress that the game holds.
-                             if (laterWrite) {
-                                 control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
-                                 control().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
-                             }
-                         }});
-            drive::Driver game({.settings = options.settings});
-            EXPECT_EQ(Earned::now().quests, kTwoClears);
+            drive::Driver(clearedThree(folder)).skipIntro();
+            playAndKill({.settings = clearedThree(folder).settings}, clearTwoStages(file, laterWrites));
+            drive::Driver game({.settings = clearedThree(folder).settings});
+            EXPECT_EQ(Earned::now().quests, questsOfClears(2));
             EXPECT_EQ(control().getStageState(5, eTab_Stage), 3);
             game.restart();
-            EXPECT_EQ(Earned::now().quests, kTwoClears) << "counted again";
+            EXPECT_EQ(Earned::now().quests, questsOfClears(2)) << "counted again";
         }
+    }
+}
+
+// The same with the game file failing, killed after each write that works: the quests always count the clears that
+// the stage file holds, once.
+TEST(ResultQuests, AKillAfterAnyWriteLeavesTheQuestsOfTheClearsOnDisk) {
+    support::TempFolder folder;
+    const Steps steps = clearTwoStages(save::kGameFile, true);
+    const drive::Options launch{.settings = clearedThree(folder).settings};
+    const auto startOver = [&] {
+        std::filesystem::remove_all(folder.path("data/"));
+        drive::Driver(clearedThree(folder)).skipIntro();
+    };
+    startOver();
+    const int writes = playAndKill(launch, steps);
+    ASSERT_GT(writes, 0);
+    for (int write = 1; write <= writes; ++write) {
+        SCOPED_TRACE(testing::Message() << "killed after write " << write << " of " << writes);
+        startOver();
+        playAndKill(launch, steps, write);
+        drive::Driver game(launch);
+        const int clears =
+            int(control().getStageState(4, eTab_Stage) == 3) + int(control().getStageState(5, eTab_Stage) == 3);
+        EXPECT_EQ(Earned::now().quests, questsOfClears(clears));
+        game.restart();
+        EXPECT_EQ(Earned::now().quests, questsOfClears(clears)) << "counted again";
     }
 }
 
