@@ -66,11 +66,12 @@ bool isRewardTimeInEtcFile(std::string_view accountId) {
     return withAccount(kEtcFile, accountId) == withAccount(kEtcFile, accountId, kWholeAccountPiece);
 }
 
-bool updateDictionary(const std::string& path, const engine::Dictionary& changes, const std::string& fallbackPath,
-                      const std::function<engine::Dictionary()>& whole) {
+files::Outcome updateDictionary(const std::string& path, const engine::Dictionary& changes,
+                                const std::string& fallbackPath, const std::function<engine::Dictionary()>& whole) {
     std::optional<engine::Dictionary> dictionary = dictionaryToUpdate(path, fallbackPath, whole);
+    // What the file holds now cannot be read, so writing it afresh would lose that.
     if (!dictionary)
-        return false;
+        return std::make_error_code(std::errc::io_error);
     for (const auto& [key, value] : changes)
         (*dictionary)[key] = value;
     return engine::plist::write(path, *dictionary);

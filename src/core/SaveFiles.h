@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Files.h"
 #include "engine/PropertyList.h"
 
 #include <functional>
@@ -41,8 +42,9 @@ std::string withAccount(const std::string& path, std::string_view accountId,
 // Sets the keys and keeps the file's others. A missing file starts from `fallbackPath`, if there is such a file. A file
 // that does not parse is first set aside under its name plus ".damaged"; it then starts again from `whole`, the values
 // that the game holds for that file, so that what was lost with it is written back too. So does a damaged fallback.
-bool updateDictionary(const std::string& path, const engine::Dictionary& changes, const std::string& fallbackPath = {},
-                      const std::function<engine::Dictionary()>& whole = {});
+engine::files::Outcome updateDictionary(const std::string& path, const engine::Dictionary& changes,
+                                        const std::string& fallbackPath = {},
+                                        const std::function<engine::Dictionary()>& whole = {});
 
 // The file of kRewardTimeKey is the etc file itself.
 bool isRewardTimeInEtcFile(std::string_view accountId);

@@ -358,7 +358,8 @@ void SaveValues::readUnseenRewards(const Dictionary& values) {
         const std::optional<int> amount = kind < items.size() ? unseenAmountOf(items[kind]) : 0;
         m_game.m_arrUnseenRewards[kind] = isOwn ? amount.value_or(0) : 0;
         // Dropped, and written so with the next save of the file.
-        m_game.m_bUnseenUnsaved = m_game.m_bUnseenUnsaved || (isOwn && !amount);
+        if (isOwn && !amount)
+            m_game.m_setUnsaved.insert(eSaveKind_RewardUnseen);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/GameTypes.h"
 #include "core/Manager.h"
+#include "core/SaveValues.h"
 #include "core/loadMapDataStack.h"
 #include "core/mapRuleInfo.h"
 #include "engine/PropertyList.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,12 +126,14 @@ public:
     // claim; what no claim paid, a later launch pays once its cloud sync is over, and the main menu shows it.
 
     // Promises a reward and saves it in one write with `progress`, a value of the etc file that the caller has just
-    // changed, so that neither is kept without the other. Returns the token for payReward.
-    int oweReward(_owedKind kind, int amount, _saveGameDataKind progress);
+    // changed, so that neither is kept without the other. Returns the token for payReward. Should the write fail,
+    // `undoProgress` takes the change back out of memory too, and the token is 0: nothing is promised.
+    int oweReward(_owedKind kind, int amount, _saveGameDataKind progress, const std::function<void()>& undoProgress);
     // The same for several rewards and several values of the etc file, all in one write; the tokens are in the order
     // of `rewards`, whose own tokens are not read. A reward with a condition is bound to progress that the caller
-    // saves afterwards.
-    std::vector<int> oweRewards(std::vector<tOwedReward> rewards, const std::vector<_saveGameDataKind>& progress);
+    // saves afterwards, and is kept should the write fail, while the others get the token 0.
+    std::vector<int> oweRewards(std::vector<tOwedReward> rewards, const std::vector<_saveGameDataKind>& progress,
+                                const std::function<void()>& undoProgress);
     // For progress kept in another file: the promise is saved first, bound to `condition`, and then `saveProgress`
     // writes the progress. A promise whose condition is not on disk is never paid, so the player can earn it again.
     int oweReward(_owedKind kind, int amount, _owedCondition condition, std::int64_t conditionValue,
@@ -146,9 +150,10 @@ public:
 
     // Writes one value at once. Kinds that hold a list or a text take their fields and ignore `value`.
     void gameData_Save(_saveGameDataKind kind, int value = 0, float unused = 0);
-    // Writes both in one write, so that no end of the program can keep one without the other. Both must belong to
-    // the same file, and `also` takes its field.
-    void gameData_SaveWith(_saveGameDataKind kind, int value, _saveGameDataKind also);
+    // Writes what the kinds hold now in one write, so that no end of the program can keep one without another: a mark
+    // together with what it marks. All must belong to the same file. Should the write fail, memory keeps them and the
+    // next write of that file that works takes them along; until then, the file holds neither.
+    bool saveTogether(std::initializer_list<_saveGameDataKind> kinds);
     void gameData_Load();
     void savedGame_Load();
     void savedGame_Save(bool saved);
@@ -314,10 +319,11 @@ private:
     std::string pathToLoad(const char* file) const;
     void etcGameData_Save(_saveGameDataKind kind, int value, float unused);
     void savedGameData_Save(_saveGameDataKind kind, int value, float unused);
-    // False when the file could not be written and holds what it held.
+    // False when the file could not be written and holds what it held. Each write also takes along what the file is
+    // behind with (m_setUnsaved).
     bool writeEtcFile(engine::Dictionary changes);
-    // False when the file could not be written and holds what it held.
-    bool writeGameFile(const engine::Dictionary& changes);
+    bool writeGameFile(engine::Dictionary changes);
+    bool writeSaveFile(SaveValues::File file, engine::Dictionary changes);
     void savedGameData_Load();
     void etcGameData_Load();
     void reSavedGameData();
@@ -380,8 +386,9 @@ private:
     bool m_bLoaded = false;
     // The promises found at launch, or after a reload, have been settled.
     bool m_bRewardsSettled = false;
-    // What the main menu is to show differs from the game file, which the next write that works mends.
-    bool m_bUnseenUnsaved = false;
+    // Values that memory holds ahead of their files, after a write that failed: every later write of their file takes
+    // them along from memory, until one works.
+    std::set<_saveGameDataKind> m_setUnsaved;
     // Of this installation; the boxes that it shows are those that it paid. It stays out of the files that travel.
     std::string m_strComputerId;
 };

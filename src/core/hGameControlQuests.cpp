@@ -92,10 +92,9 @@ void hGameControl::getQuestRewardInfo(tQuestTabKind tab, int index, int rubies) 
     } else {
         return;
     }
-    // Both live in the game file; saved apart, an end between the two would lose the rubies.
+    // The quest's new state marks its reward as paid, so the rubies are saved with it, or neither is.
     m_nRuby = saturatedSum(m_nRuby, rubies);
-    gameData_SaveWith(eSaveKind_Ruby, m_nRuby,
-                      tab == eQuestTab_Main ? eSaveKind_MainQuestInfo : eSaveKind_TodayQuestInfo);
+    saveTogether({eSaveKind_Ruby, tab == eQuestTab_Main ? eSaveKind_MainQuestInfo : eSaveKind_TodayQuestInfo});
 }
 
 bool hGameControl::isGetQuestReward() const {

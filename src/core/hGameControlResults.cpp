@@ -2,7 +2,6 @@
 // stars and the quest progress into their own files. A launch finishes what an end of the program cut short, so that
 // either all of it is kept or none, and none twice.
 
-#include "core/SaveValues.h"
 #include "core/hGameControl.h"
 
 void hGameControl::finishResultSaves() {
@@ -22,7 +21,9 @@ void hGameControl::finishResultSaves() {
 // which may be the new ones already.
 void hGameControl::keepResultQuests() {
     const tResultEarned& earned = m_tResultEarned;
-    if (earned.nQuestMark == 0 || earned.nQuestMark == m_nResultApplied)
+    // Marks only grow, and a record below the file's mark was applied before it: its own write of the etc file may
+    // have failed while that of the progress worked.
+    if (earned.nQuestMark == 0 || earned.nQuestMark <= m_nResultApplied)
         return;
     const bool nonstop = earned.nTab == eTab_Nonstop;
     addQuestProgress(eQuestTab_Daily, eDailyQuest_StageResult, 1);
@@ -31,9 +32,5 @@ void hGameControl::keepResultQuests() {
     if (earned.nOldStars == 0)
         addQuestProgress(eQuestTab_Main, nonstop ? eMainQuest_ClearNonstop : eMainQuest_ClearStage, 1);
     m_nResultApplied = earned.nQuestMark;
-    const SaveValues values(*this);
-    engine::Dictionary changes = values.entries(eSaveKind_TodayQuestInfo);
-    changes.merge(values.entries(eSaveKind_MainQuestInfo));
-    changes.merge(values.entries(eSaveKind_ResultApplied, m_nResultApplied));
-    writeGameFile(changes);
+    saveTogether({eSaveKind_TodayQuestInfo, eSaveKind_MainQuestInfo, eSaveKind_ResultApplied});
 }

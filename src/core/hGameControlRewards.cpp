@@ -58,12 +58,14 @@ bool hGameControl::isPromised(int token) const {
     return std::ranges::find(m_vecOwedRewards, token, &tOwedReward::nToken) != m_vecOwedRewards.end();
 }
 
-int hGameControl::oweReward(_owedKind kind, int amount, _saveGameDataKind progress) {
-    return oweRewards({{0, kind, amount}}, {progress}).front();
+int hGameControl::oweReward(_owedKind kind, int amount, _saveGameDataKind progress,
+                            const std::function<void()>& undoProgress) {
+    return oweRewards({{0, kind, amount}}, {progress}, undoProgress).front();
 }
 
 std::vector<int> hGameControl::oweRewards(std::vector<tOwedReward> rewards,
-                                          const std::vector<_saveGameDataKind>& progress) {
+                                          const std::vector<_saveGameDataKind>& progress,
+                                          const std::function<void()>& undoProgress) {
     const SaveValues values(*this);
     engine::Dictionary changes;
     for (const _saveGameDataKind kind : progress) {
@@ -82,7 +84,9 @@ std::vector<int> hGameControl::oweRewards(std::vector<tOwedReward> rewards,
     if (writeEtcFile(std::move(changes)))
         return tokens;
     // The progress is not on disk either, so the player can earn those rewards again; paid now, they would be paid
-    // twice. A reward with a condition of its own is kept, as in the overload below: its claim checks the disk.
+    // twice. Held in memory, it would reach the file with a later write and without them. A reward with a condition
+    // of its own is kept, as in the overload below: its claim checks the disk.
+    undoProgress();
     for (std::size_t i = 0; i < rewards.size(); ++i) {
         if (rewards[i].nCondition != eOwedIf_Always)
             continue;
@@ -237,6 +241,5 @@ void hGameControl::forgetUnseenReward(_owedKind kind) {
     if (m_arrUnseenRewards[kind] == 0)
         return;
     m_arrUnseenRewards[kind] = 0;
-    // Else the next write of the file that works takes it along.
-    m_bUnseenUnsaved = !writeGameFile(SaveValues(*this).entries(eSaveKind_RewardUnseen));
+    saveTogether({eSaveKind_RewardUnseen});
 }

@@ -69,43 +69,55 @@ void hGameControl::etcGameData_Save(_saveGameDataKind kind, int value, float) {
 }
 
 bool hGameControl::writeEtcFile(Dictionary changes) {
-    noteProgress(changes);
-    const SaveValues values(*this);
     if (!files::exists(pathToLoad(save::kEtcFile))) {
         m_nUserState = eUser_New;
-        changes.merge(values.entries(eSaveKind_UserState, m_nUserState));
+        changes.merge(SaveValues(*this).entries(eSaveKind_UserState, m_nUserState));
     }
-    return save::updateDictionary(accountPath(save::kEtcFile), changes, m_strWritablePath + save::kEtcFile,
-                                  [&values] { return values.wholeFile(SaveValues::File::Etc); });
+    return writeSaveFile(SaveValues::File::Etc, std::move(changes));
 }
 
 void hGameControl::savedGameData_Save(_saveGameDataKind kind, int value, float) {
     writeGameFile(SaveValues(*this).entries(kind, value));
 }
 
-bool hGameControl::writeGameFile(const Dictionary& changes) {
-    const SaveValues values(*this);
-    noteProgress(changes);
-    Dictionary all = changes;
-    if (m_bUnseenUnsaved)
-        all.merge(values.entries(eSaveKind_RewardUnseen));
-    const bool written = save::updateDictionary(accountPath(save::kGameFile), all, m_strWritablePath + save::kGameFile,
-                                                [&values] { return values.wholeFile(SaveValues::File::Game); });
-    m_bUnseenUnsaved = m_bUnseenUnsaved && !written;
-    return written;
+bool hGameControl::writeGameFile(Dictionary changes) {
+    return writeSaveFile(SaveValues::File::Game, std::move(changes));
 }
 
-void hGameControl::gameData_SaveWith(_saveGameDataKind kind, int value, _saveGameDataKind also) {
-    const SaveValues::File file = SaveValues::fileOf(kind);
+// The one place where a save file is written. What a failed write left behind comes along from memory, where the
+// changes do not hold it already.
+bool hGameControl::writeSaveFile(SaveValues::File file, Dictionary changes) {
+    noteProgress(changes);
     const SaveValues values(*this);
-    Dictionary changes = values.entries(kind, value);
-    changes.merge(values.entries(also, 0));
-    if (file != SaveValues::fileOf(also))
-        throw std::logic_error("values of two files cannot be saved in one write");
-    if (file == SaveValues::File::Etc)
-        writeEtcFile(std::move(changes));
-    else if (file == SaveValues::File::Game)
-        writeGameFile(changes);
+    const auto isOfTheFile = [file](_saveGameDataKind kind) { return SaveValues::fileOf(kind) == file; };
+    for (const _saveGameDataKind kind : m_setUnsaved)
+        if (isOfTheFile(kind))
+            changes.merge(values.entries(kind));
+    const char* name = file == SaveValues::File::Etc ? save::kEtcFile : save::kGameFile;
+    const std::string path = accountPath(name);
+    const files::Outcome written = save::updateDictionary(path, changes, m_strWritablePath + name,
+                                                          [&values, file] { return values.wholeFile(file); });
+    if (written) {
+        std::erase_if(m_setUnsaved, isOfTheFile);
+        return true;
+    }
+    engine::log::warning("cannot write {}: {}", path, written.reason());
+    return false;
+}
+
+bool hGameControl::saveTogether(std::initializer_list<_saveGameDataKind> kinds) {
+    const SaveValues values(*this);
+    const SaveValues::File file = SaveValues::fileOf(*kinds.begin());
+    Dictionary changes;
+    for (const _saveGameDataKind kind : kinds) {
+        if (SaveValues::fileOf(kind) != file)
+            throw std::logic_error("values of two files cannot be saved in one write");
+        changes.merge(values.entries(kind));
+    }
+    if (file == SaveValues::File::Etc ? writeEtcFile(std::move(changes)) : writeGameFile(std::move(changes)))
+        return true;
+    m_setUnsaved.insert(kinds);
+    return false;
 }
 
 void hGameControl::savedGame_Save(bool saved) {
@@ -209,6 +221,8 @@ void hGameControl::provideBallAndUserId() {
 // ---- Reloading. A load changes only what its file holds, so everything goes back to its start value first.
 
 void hGameControl::reloadSaveFiles() {
+    // Memory goes back to what the files hold.
+    m_setUnsaved.clear();
     // The promises come with the files, and none of them is a screen's of this run.
     m_vecTokensOfThisRun.clear();
     m_bRewardsSettled = false;

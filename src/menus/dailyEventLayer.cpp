@@ -30,21 +30,28 @@ constexpr const char* kReceivedMark = "playpass/get.webp";
 constexpr int kMarkZ = 1;
 constexpr float kMarkSeconds = 0.3f;
 
-// Moves one step along the track, however many days were missed. False when today has been paid already.
+// Moves one step along the track, however many days were missed. False when today has been paid already, or when
+// the step could not be saved.
 bool payIfDue() {
     auto& [paidOn, index] = control().m_nTodayBonusCount;
     const int today = parse::toInt(control().m_pSaveDay);
     if (today <= paidOn)
         return false;
 
+    const auto before = control().m_nTodayBonusCount;
     const bool paidBefore = std::exchange(paidOn, today) != 0;
     if (paidBefore)
         index = index < kDayCount - 1 ? index + 1 : 0;
     // The day is saved with the promise of its rubies: paid apart, an end between the two writes would pay it twice.
-    if (index >= 0 && index < kDayCount)
-        control().payReward(control().oweReward(eOwed_Ruby, nTodayBonusRuby[index], eSaveKind_TodayBonusCount));
-    else
+    if (index >= 0 && index < kDayCount) {
+        const int token = control().oweReward(eOwed_Ruby, nTodayBonusRuby[index], eSaveKind_TodayBonusCount,
+                                              [before] { control().m_nTodayBonusCount = before; });
+        if (token == 0)
+            return false;
+        control().payReward(token);
+    } else {
         control().gameData_Save(eSaveKind_TodayBonusCount);
+    }
     return true;
 }
 

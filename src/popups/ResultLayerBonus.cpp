@@ -176,10 +176,16 @@ std::vector<int> ResultLayer::keepPoints(int points, std::vector<tOwedReward> al
     if (points == 0 && alsoOwed.empty())
         return {};
     const std::size_t boardsFrom = alsoOwed.size();
+    const int pointsBefore = control().m_nBonusPoint;
     for (int point = 0; point < points; ++point)
         if (const std::optional<_itemGaugeEffect> mark = stepGauge(control().m_nBonusPoint))
             alsoOwed.push_back({0, eOwed_Ruby, kMarks[*mark].rubies});
-    std::vector<int> tokens = control().oweRewards(std::move(alsoOwed), {eSaveKind_BonusPoint, eSaveKind_ResultEarned});
+    // Points that are not on disk are not shown either, nor the boards that they would reach.
+    std::vector<int> tokens =
+        control().oweRewards(std::move(alsoOwed), {eSaveKind_BonusPoint, eSaveKind_ResultEarned}, [this, pointsBefore] {
+            control().m_nBonusPoint = pointsBefore;
+            m_nPointsToCome = 0;
+        });
     m_dequeBoardsToCome.assign(tokens.begin() + std::ptrdiff_t(boardsFrom), tokens.end());
     tokens.resize(boardsFrom);
     return tokens;

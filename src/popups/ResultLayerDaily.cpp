@@ -11,6 +11,8 @@
 
 #include <fmt/core.h>
 
+#include <utility>
+
 using namespace engine;
 using namespace popups;
 using namespace result;
@@ -53,8 +55,10 @@ void ResultLayer::showMissionCleared() {
     ui::addSprite(m_pPanel, "210805_todaymission/result/result_ruby200.webp", onPanel(0.5f, 0.65f));
     addClearBanner(0.4f);
     addMainButton(claimButton(eButton_ClaimMission, buttonHandler()), kButtonY);
+    const std::array<tTodayMission, kTodayMissionCount> before = control().m_arrTodayMission;
     control().markMissionClear(control().m_nStage);
-    m_nRewardToken = control().oweReward(eOwed_Ruby, kMissionRubies, eSaveKind_TodayMissionClear);
+    m_nRewardToken = control().oweReward(eOwed_Ruby, kMissionRubies, eSaveKind_TodayMissionClear,
+                                         [before] { control().m_arrTodayMission = before; });
     scheduleOnce(&ResultLayer::checkFirework, kFirstFireworkDelay);
 }
 
@@ -91,9 +95,13 @@ void ResultLayer::initWithtTodayMission_Classic() {
     m_nTodayReward = ladderReward(best, reached);
     // Only a new best earns rubies.
     if (reached > best) {
-        best = reached;
+        const int before = std::exchange(best, reached);
         if (m_nTodayReward != 0)
-            m_nRewardToken = control().oweReward(eOwed_Ruby, m_nTodayReward, eSaveKind_TodayMissionBestScore);
+            m_nRewardToken =
+                control().oweReward(eOwed_Ruby, m_nTodayReward, eSaveKind_TodayMissionBestScore, [this, &best, before] {
+                    best = before;
+                    m_nTodayReward = 0;
+                });
         else
             control().gameData_Save(eSaveKind_TodayMissionBestScore, best);
     }

@@ -119,7 +119,11 @@ const Screen kScreens[] = {
             game.tapButton(ResultLayer::eButton_GiveUp);
         },
         {{"with the claim panel up", [](drive::Driver& game) { awaitButton(game, ResultLayer::eButton_ClaimLadder); }}},
-        [](drive::Driver& game) { game.tapButton(ResultLayer::eButton_ClaimLadder); },
+        // None comes for a best that could not be saved.
+        [](drive::Driver& game) {
+            if (game.findButton(ResultLayer::eButton_ClaimLadder))
+                game.tapButton(ResultLayer::eButton_ClaimLadder);
+        },
         [] { return control().m_nTodayMissionBestScore == 100; },
     },
     {
@@ -160,10 +164,14 @@ const Screen kScreens[] = {
             drive::startGame(game, eGameKind_Classic);
             endWith(game, ResultLayer::createWithClassic_continue(30));
             game.tapButton(ResultLayer::eButton_GiveUp);
-            awaitButton(game, ResultLayer::eButton_TakeHalf);
+            // None comes for points that could not be saved.
+            (void)game.waitUntil([&] { return game.findButton(ResultLayer::eButton_TakeHalf).has_value(); }, 10);
         },
         {{"after the count-up", [](drive::Driver& game) { game.wait(3); }}},
-        [](drive::Driver& game) { game.tapButton(ResultLayer::eButton_TakeHalf); },
+        [](drive::Driver& game) {
+            if (game.findButton(ResultLayer::eButton_TakeHalf))
+                game.tapButton(ResultLayer::eButton_TakeHalf);
+        },
         [] { return control().m_nBonusPoint >= 50; },
     },
 };
@@ -821,6 +829,210 @@ TEST(CloudRewards, ABoxBelongsToTheComputerThatPaidIt) {
     a.restart();
     a.skipIntro();
     expectNoBoxComes(a);
+}
+
+} // namespace
+
+namespace {
+
+drive::Options withGaugeAt48(const support::TempFolder& folder) {
+    return {.settings = {.dataFolder = folder.path()},
+            .player = drive::Player{.stagesCleared = 3, .rubies = kRubies, .etc = {{"eSaveKind_BonusPoint", "48"}}}};
+}
+
+// Two screens whose points reach the first board from a gauge at 48.
+struct GaugeScreen {
+    const char* name;
+    _gameKind kind;
+    std::function<void(drive::Driver&)> end;
+};
+
+void PrintTo(const GaugeScreen& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+const GaugeScreen kGaugeScreens[] = {
+    {"100 balls", eGameKind_Ball100,
+     [](drive::Driver& game) { endWith(game, ResultLayer::createWith100BallMode(3 * 1500)); }},
+    {"classic", eGameKind_Classic, [](drive::Driver& game) { endClassic(game, 30); }},
+};
+
+class BonusGauge : public TestWithParam<GaugeScreen> {};
+
+// Points whose save fails are neither kept nor shown, and no board comes for them: the gauge, the board and its
+// payment go together. The next screen starts from the gauge on disk, and its board pays.
+TEST_P(BonusGauge, PointsThatCannotBeSavedBringNoBoardAndAreNotKept) {
+    const GaugeScreen& screen = GetParam();
+    support::TempFolder folder;
+    drive::Driver game(withGaugeAt48(folder));
+    game.skipIntro();
+    drive::startGame(game, screen.kind);
+    g_strFailingFile = save::kEtcFile;
+    screen.end(game);
+    game.wait(3);
+    g_strFailingFile.clear();
+    EXPECT_FALSE(game.findButton(ResultLayer::eButton_TakeHalf)) << "a board that pays nothing";
+    EXPECT_EQ(control().m_nBonusPoint, 48);
+
+    drive::startGame(game, screen.kind);
+    screen.end(game);
+    awaitButton(game, ResultLayer::eButton_TakeHalf);
+    game.tapButton(ResultLayer::eButton_TakeHalf);
+    game.wait(3);
+    EXPECT_EQ(control().m_nBonusPoint, 51);
+    EXPECT_EQ(control().m_nRuby, kRubies + 5);
+    game.restart();
+    EXPECT_EQ(control().m_nBonusPoint, 51);
+    EXPECT_EQ(control().m_nRuby, kRubies + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BonusGauge, ValuesIn(kGaugeScreens), nameOf<GaugeScreen>);
+
+// A new best of today's classic whose save fails is not held either, and brings no claim: the next game that reaches
+// it, with the file writable again, is paid for it.
+TEST(DailyRewards, ABestThatCannotBeSavedIsPaidWhenItIsReachedAgain) {
+    support::TempFolder folder;
+    drive::Driver game(
+        {.settings = {.dataFolder = folder.path()}, .player = drive::Player{.stagesCleared = 100, .rubies = kRubies}});
+    game.skipIntro();
+    const auto reach100 = [&game] {
+        drive::startGame(game, eGameKind_TodayClassic);
+        KorvaneGame::getInstance()->m_nTurnCount = 100;
+        endClassic(game, 99);
+        game.wait(2);
+    };
+    g_strFailingFile = save::kEtcFile;
+    reach100();
+    g_strFailingFile.clear();
+    EXPECT_FALSE(game.findButton(ResultLayer::eButton_ClaimLadder)) << "a claim that pays nothing";
+    EXPECT_EQ(control().m_nTodayMissionBestScore, 0);
+
+    reach100();
+    awaitButton(game, ResultLayer::eButton_ClaimLadder);
+    game.tapButton(ResultLayer::eButton_ClaimLadder);
+    game.restart();
+    EXPECT_EQ(control().m_nTodayMissionBestScore, 100);
+    EXPECT_EQ(control().m_nRuby, kRubies + 75);
+}
+
+// A today mission cleared while the etc file cannot be written stays open, also once a later clear of another mission
+// writes the flags: no mission is kept cleared without its rubies.
+TEST(DailyRewards, AMissionWhoseClearCannotBeSavedStaysOpen) {
+    support::TempFolder folder;
+    drive::Driver game(
+        {.settings = {.dataFolder = folder.path()}, .player = drive::Player{.stagesCleared = 100, .rubies = kRubies}});
+    game.skipIntro();
+    const auto clearMission = [&game](int index) {
+        drive::startGame(game, eGameKind_Today, control().m_arrTodayMission[index].nStage);
+        endWith(game, ResultLayer::createWithtTodayMission(eGameResult_Clear));
+        game.wait(1);
+        game.tapButton(ResultLayer::eButton_ClaimMission);
+        game.wait(1);
+    };
+    g_strFailingFile = save::kEtcFile;
+    clearMission(0);
+    g_strFailingFile.clear();
+    EXPECT_FALSE(control().isMissionClear(0));
+    clearMission(1);
+    game.restart();
+    EXPECT_FALSE(control().isMissionClear(0)) << "cleared and never paid";
+    EXPECT_TRUE(control().isMissionClear(1));
+    EXPECT_EQ(control().m_nRuby, kRubies + 200);
+}
+
+// The quests that n stage clears move on, each counted once.
+constexpr std::array<int, 4> questsOfClears(int n) {
+    return {n, 0, 3 * n, n};
+}
+
+// Stage 4 is cleared with every file writable, and stage 5 while `file` cannot be written; with `laterWrites` other
+// quests are saved after that, which takes along all the progress that the game holds.
+Steps clearTwoStages(const char* file, bool laterWrites) {
+    return {[](drive::Driver& game) {
+                drive::startGame(game, eGameKind_Stage, 4);
+                endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
+                game.wait(3);
+                drive::startGame(game, eGameKind_Stage, 5);
+            },
+            [file](drive::Driver& game) {
+                g_strFailingFile = file;
+                endWith(game, ResultLayer::createWithStageMode(3, eGameResult_Clear, false));
+                game.wait(3);
+                g_strFailingFile.clear();
+            },
+            [laterWrites](drive::Driver&) {
+                if (laterWrites) {
+                    control().setQuestClear(eQuestTab_Daily, eDailyQuest_PlayClassic, 1);
+                    control().setQuestClear(eQuestTab_Main, eMainQuest_UseItem, 1);
+                }
+            }};
+}
+
+drive::Options clearedThree(const support::TempFolder& folder) {
+    return {.settings = {.dataFolder = folder.path("data/")},
+            .player = drive::Player{.stagesCleared = 3, .rubies = kRubies}};
+}
+
+// Whether later writes of the quests work before the end of the program or none comes, each clear counts once.
+TEST(ResultQuests, AClearCountsOnceWhateverFileFailsWhileItsScreenSaves) {
+    for (const char* file : {save::kGameFile, save::kEtcFile, save::kStageFile}) {
+        for (const bool laterWrites : {true, false}) {
+            SCOPED_TRACE(fmt::format("{} cannot be written{}", file, laterWrites ? ", then writes work" : ""));
+            support::TempFolder folder;
+            drive::Driver(clearedThree(folder)).skipIntro();
+            playAndKill({.settings = clearedThree(folder).settings}, clearTwoStages(file, laterWrites));
+            drive::Driver game({.settings = clearedThree(folder).settings});
+            EXPECT_EQ(Earned::now().quests, questsOfClears(2));
+            EXPECT_EQ(control().getStageState(5, eTab_Stage), 3);
+            game.restart();
+            EXPECT_EQ(Earned::now().quests, questsOfClears(2)) << "counted again";
+        }
+    }
+}
+
+// The same with the game file failing, killed after each write that works: the quests always count the clears that
+// the stage file holds, once.
+TEST(ResultQuests, AKillAfterAnyWriteLeavesTheQuestsOfTheClearsOnDisk) {
+    support::TempFolder folder;
+    const Steps steps = clearTwoStages(save::kGameFile, true);
+    const drive::Options launch{.settings = clearedThree(folder).settings};
+    const auto startOver = [&] {
+        std::filesystem::remove_all(folder.path("data/"));
+        drive::Driver(clearedThree(folder)).skipIntro();
+    };
+    startOver();
+    const int writes = playAndKill(launch, steps);
+    ASSERT_GT(writes, 0);
+    for (int write = 1; write <= writes; ++write) {
+        SCOPED_TRACE(testing::Message() << "killed after write " << write << " of " << writes);
+        startOver();
+        playAndKill(launch, steps, write);
+        drive::Driver game(launch);
+        const int clears =
+            int(control().getStageState(4, eTab_Stage) == 3) + int(control().getStageState(5, eTab_Stage) == 3);
+        EXPECT_EQ(Earned::now().quests, questsOfClears(clears));
+        game.restart();
+        EXPECT_EQ(Earned::now().quests, questsOfClears(clears)) << "counted again";
+    }
+}
+
+// A quest's reward taken while the game file cannot be written: the rubies and the mark of the taken quest reach the
+// file together with the next write that works, and the quest cannot be taken again.
+TEST(ResultQuests, AQuestRewardTakenOnAFullDiskIsPaidOnce) {
+    support::TempFolder folder;
+    drive::Driver game({.settings = {.dataFolder = folder.path()},
+                        .player = drive::Player{.stagesCleared = 3,
+                                                .rubies = kRubies,
+                                                .saved = {{"eSaveKind_TodayQuestInfo", "260615,0,0,1,0,0,"}}}});
+    game.skipIntro();
+    game.tapButton("main_bt_quest");
+    g_strFailingFile = save::kGameFile;
+    game.tapButton("quest_bt_reward");
+    g_strFailingFile.clear();
+    control().addRuby(1);
+    game.restart();
+    EXPECT_EQ(control().m_nRuby, kRubies + 10 + 1);
+    EXPECT_TRUE(control().m_arrTodayQuest[eDailyQuest_PlayClassic].isTaken()) << "the quest can be taken again";
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST(Milestone, BoxesHoldWhatTheirStageDeserves) {
         control().m_nStage = c.stage;
         const tOwedReward reward = NoticeLayer::milestoneReward(c.box, c.stage);
         game.scene()->addChild(NoticeLayer::createWithPromisedReward(
-            c.box, control().oweReward(reward.nKind, reward.nAmount, eSaveKind_BonusPoint)));
+            c.box, control().oweReward(reward.nKind, reward.nAmount, eSaveKind_BonusPoint, [] {})));
         EXPECT_TRUE(game.hasText(fmt::format("X {}", reward.nAmount))) << c.stage;
         game.tapButton(game.kClaim);
         EXPECT_EQ(std::tie(control().m_nItemNum1, control().m_nItemNum2, control().m_nRuby),
