@@ -30,8 +30,8 @@ public:
     // All clients share the server's socket, so it asks for a large receive buffer; the system may grant less.
     static constexpr std::size_t kServerReceiveBuffer = 4 * 1024 * 1024;
     // A link whose other end is not heard for this long is closed: longer than the outages of a phone's network,
-    // which leave the resends of both ends coming at least twice a second. Idle links are kept alive by `poll`. So is
-    // a link whose other end is heard but leaves what it is sent unacknowledged for as long.
+    // which leave the resends of both ends coming at least twice a second. Idle links are kept alive by `poll`. A link
+    // whose other end is heard but leaves what it is sent unacknowledged for as long is closed too.
     static constexpr std::chrono::milliseconds kSilenceLimit{8000};
 
     class Handler {
