@@ -200,6 +200,7 @@ public:
     void abort(LinkId link, Error reason) override {
         const LinkGuard::Scope scope(m_guard);
         m_links[link].reported = false;
+        freeing(link);
         enet_peer_disconnect_now(peer(link), static_cast<enet_uint32>(reason));
     }
 
@@ -249,10 +250,10 @@ private:
         return judgement.verdict != Verdict::Oversized;
     }
 
-    // The connect comes from `m_host->receivedAddress`. Between checks the count of free slots only falls, with
-    // each connect let in, and the count of an address only grows, so both err on the side of refusing; a connect
-    // refused so comes again within a second. Before a link gives way for want of a slot the slots are counted
-    // again, since some may have been freed: the guard walks them as far for each connect anyway.
+    // The connect comes from `m_host->receivedAddress`. Between checks the counts follow each connect let in and each
+    // link freed here, but not a slot that ENet frees by itself or a link that moves to another address; so the
+    // count of free slots errs low and a connect refused for it comes again within a second. Before a link gives way
+    // for want of a slot the slots are counted again: the guard walks them as far for each connect anyway.
     bool admitting() override {
         if (m_freeSlots == 0)
             m_freeSlots = countFreeSlots();
@@ -282,15 +283,26 @@ private:
             const HalfOpen oldest = m_halfOpen.front();
             m_halfOpen.pop_front();
             if (isWaiting(oldest)) {
-                if (std::size_t& held = m_linksOfAddress[peer(oldest.link)->address.host]; held > 0)
-                    --held;
+                freeing(oldest.link);
                 enet_peer_reset(peer(oldest.link));
                 m_links[oldest.link].handshakeSeen = false;
-                m_freeSlots = 1;
                 return true;
             }
         }
         return false;
+    }
+
+    // The slot of the link is about to be freed, which the counts of free slots and of the address's links take in
+    // at once, so that a player who dials again after a link was dropped is not refused for it.
+    void freeing(LinkId link) {
+        if (peer(link)->state != ENET_PEER_STATE_DISCONNECTED)
+            freed(*peer(link));
+    }
+
+    void freed(const ENetPeer& other) {
+        ++m_freeSlots;
+        if (std::size_t& held = m_linksOfAddress[other.address.host]; held > 0)
+            --held;
     }
 
     std::size_t countFreeSlots() const {
@@ -332,6 +344,8 @@ private:
             const PacketPtr packet(event.packet);
             handler.packetReceived(link, {packet->data, packet->dataLength});
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            // ENet has freed the slot already.
+            freed(*event.peer);
             m_links[link].reported = false;
             handler.linkClosed(link, toReason(event.data));
         }
@@ -343,8 +357,6 @@ private:
             return;
         m_nextCheck = now + kCheckInterval;
 
-        m_freeSlots = 0;
-        m_linksOfAddress.clear();
         // Those opened or freed since need no place in the queue.
         while (!m_halfOpen.empty() && !isWaiting(m_halfOpen.front()))
             m_halfOpen.pop_front();
@@ -358,12 +370,20 @@ private:
             } else {
                 freeHalfOpen(link, now);
             }
+        }
+        m_lastCheck = now;
+        countSlots();
+    }
+
+    void countSlots() {
+        m_freeSlots = 0;
+        m_linksOfAddress.clear();
+        for (LinkId link = 0; link < m_links.size(); ++link) {
             if (peer(link)->state == ENET_PEER_STATE_DISCONNECTED)
                 ++m_freeSlots;
             else
                 ++m_linksOfAddress[peer(link)->address.host];
         }
-        m_lastCheck = now;
     }
 
     // Every datagram that proves its link counts as a sign of life, so a link lives for as long as its two ends hear
@@ -431,8 +451,8 @@ private:
     std::vector<LinkId> m_refused;
     Clock::time_point m_nextCheck;
     Clock::time_point m_lastCheck = Clock::now();
-    // At least this many slots are free, and each address holds at most so many, as counted at the last check and
-    // since for each connect let in.
+    // At least this many slots are free, and how many each address holds, as counted at the last check and kept
+    // since.
     std::size_t m_freeSlots = 0;
     std::unordered_map<HostAddress, std::size_t> m_linksOfAddress;
     // Links that the other end began to open, oldest first, each with the time it was first seen. Some may have been
