@@ -251,8 +251,8 @@ bool LinkGuard::admitConnect(ByteView datagram) {
         if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.connectID == connect.connectID)
             return false;
     }
-    if (m_pScreen)
-        m_pScreen->admitting();
+    if (m_pScreen && !m_pScreen->admitting())
+        return false;
     // ENet opens a link in the first free slot.
     LinkId slot = 0;
     while (slot < m_host.peerCount && m_host.peers[slot].state != ENET_PEER_STATE_DISCONNECTED)

@@ -5,13 +5,18 @@
 #include "multiplayer/TokenBucket.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
+
+// The guard and the checks of the links rely on how this version of ENet fills its header, chooses a slot, resends
+// and notes what waits for an acknowledgement; the build asks for it.
+static_assert(ENET_VERSION == ENET_VERSION_CREATE(1, 3, 17), "the transport is written against ENet 1.3.17");
 
 namespace multiplayer {
 namespace {
@@ -45,14 +50,28 @@ constexpr enet_uint32 kMaxResendInterval = 500;
 // ENet's own time-outs are left to `kSilenceLimit`.
 constexpr enet_uint32 kNoTimeout = 24 * 60 * 60 * 1000;
 
-// Two windows on one computer, each perhaps with the link of its last match not yet closed.
-constexpr std::size_t kMaxLinksPerAddress = 4;
+// One address may stand for many players, as a carrier's does for the phones behind it, so what it may hold is
+// bounded by what it costs the others: it may take a slot while at least as many stay free as it then holds, so
+// that it never has more than half of what the other addresses leave. A quiet server takes almost any number from
+// one address; a nearly full one leaves each address its share of the rest. Up to this many, as two windows on one
+// computer need, each perhaps with the link of its last match not yet closed, it may take any free slot.
+constexpr std::size_t kLinksAnyAddressMayHold = 4;
+// Reliable data that waits this long for an acknowledgement, counted while the other end is heard within
+// `kHeardLately`, makes a link dead: the other end hears nothing of it, or does not say so. In an outage nothing can
+// come, so only its first seconds count, and an honest link that outlives the outage has its data acknowledged at
+// once after it.
+constexpr std::chrono::milliseconds kUnacknowledgedLimit = Transport::kSilenceLimit;
+constexpr std::chrono::milliseconds kHeardLately = Transport::kSilenceLimit / 2;
 // A link that has not finished its handshake by then is freed; a real one takes a round trip, or a few on a path that
 // loses a quarter of its datagrams. Only addresses that answered a challenge get this far.
 constexpr std::chrono::seconds kHandshakeLimit{6};
 
-// All clients share the server's socket; the system caps this at what it allows.
-constexpr int kServerReceiveBuffer = 4 * 1024 * 1024;
+#ifdef __linux__
+// Linux reports twice the receive buffer that it grants, the other half for its own bookkeeping.
+constexpr int kReportedPerGranted = 2;
+#else
+constexpr int kReportedPerGranted = 1;
+#endif
 // Keeps a flood from holding `poll` for ever.
 constexpr int kMaxReadsPerPoll = 8;
 
@@ -111,10 +130,21 @@ public:
         state.commands = TokenBucket(kCommandsPerSecond, kCommandBurst);
         state.waiting = false;
         state.handshakeSeen = false;
+        state.unacknowledged = {};
+        state.acknowledgedAt = peer(link)->lastReceiveTime;
         keepAlive(*peer(link));
     }
 
     std::uint16_t port() const override { return m_host->address.port; }
+
+    std::size_t receiveBuffer() const override {
+        // ENet reads no more than a socket's error back.
+        int reported = 0;
+        socklen_t size = sizeof reported;
+        if (getsockopt(m_host->socket, SOL_SOCKET, SO_RCVBUF, &reported, &size) != 0 || reported < 0)
+            return 0;
+        return static_cast<std::size_t>(reported / kReportedPerGranted);
+    }
     HostAddress addressOf(LinkId link) const override { return peer(link)->address.host; }
 
     void poll(Handler& handler, std::chrono::milliseconds wait) override {
@@ -161,11 +191,16 @@ public:
         enet_host_flush(m_host.get());
     }
 
-    void close(LinkId link) override { enet_peer_disconnect_later(peer(link), 0); }
+    // ENet sends at once when the link is not open yet.
+    void close(LinkId link) override {
+        const LinkGuard::Scope scope(m_guard);
+        enet_peer_disconnect_later(peer(link), 0);
+    }
 
     void abort(LinkId link, Error reason) override {
         const LinkGuard::Scope scope(m_guard);
         m_links[link].reported = false;
+        freeing(link);
         enet_peer_disconnect_now(peer(link), static_cast<enet_uint32>(reason));
     }
 
@@ -184,6 +219,10 @@ private:
         // For a link that the other end began to open.
         bool handshakeSeen = false;
         Clock::time_point handshakeSince;
+        // How long reliable data has waited for an acknowledgement while the other end was heard lately, and when,
+        // by ENet's clock, the last acknowledgement came.
+        Clock::duration unacknowledged{};
+        enet_uint32 acknowledgedAt = 0;
     };
 
     ENetPeer* peer(LinkId link) const { return &m_host->peers[link]; }
@@ -211,30 +250,66 @@ private:
         return judgement.verdict != Verdict::Oversized;
     }
 
-    void admitting() override { makeRoom(); }
+    // The connect comes from `m_host->receivedAddress`. Between checks the counts follow each connect let in and each
+    // link freed here, but not a slot that ENet frees by itself or a link that moves to another address; so the
+    // count of free slots errs low and a connect refused for it comes again within a second. Before a link gives way
+    // for want of a slot the slots are counted again: the guard walks them as far for each connect anyway.
+    bool admitting() override {
+        if (m_freeSlots == 0)
+            m_freeSlots = countFreeSlots();
+        const HostAddress from = m_host->receivedAddress.host;
+        if (!mayTakeSlot(from) || (m_freeSlots == 0 && !freeOldestHalfOpen()))
+            return false;
+        --m_freeSlots;
+        ++m_linksOfAddress[from];
+        return true;
+    }
+
+    std::size_t linksOf(HostAddress address) const {
+        const auto found = m_linksOfAddress.find(address);
+        return found == m_linksOfAddress.end() ? 0 : found->second;
+    }
+
+    // Taking one more leaves at least as many slots free as the address then holds.
+    bool mayTakeSlot(HostAddress address) const {
+        const std::size_t held = linksOf(address);
+        return held < kLinksAnyAddressMayHold || m_freeSlots > held + 1;
+    }
 
     // ENet opens a link in the first free slot. When there is none, the link that has waited longest for the end of
-    // its handshake gives way, so that connects from addresses that never answer cannot keep a real player out. Each
-    // connect may take a slot, so once as many have come as there were free slots, the slots are counted again, but
-    // no more often than the links are checked: a flood must not cost a walk over every slot for each connect.
-    void makeRoom() {
-        if (m_freeSlots == 0 && !std::exchange(m_freeSlotsCounted, true)) {
-            for (LinkId link = 0; link < m_links.size(); ++link)
-                m_freeSlots += peer(link)->state == ENET_PEER_STATE_DISCONNECTED;
-        }
-        if (m_freeSlots > 0) {
-            --m_freeSlots;
-            return;
-        }
+    // its handshake gives way, so that connects from addresses that never answer cannot keep a real player out.
+    bool freeOldestHalfOpen() {
         while (!m_halfOpen.empty()) {
             const HalfOpen oldest = m_halfOpen.front();
             m_halfOpen.pop_front();
             if (isWaiting(oldest)) {
+                freeing(oldest.link);
                 enet_peer_reset(peer(oldest.link));
                 m_links[oldest.link].handshakeSeen = false;
-                return;
+                return true;
             }
         }
+        return false;
+    }
+
+    // The slot of the link is about to be freed, which the counts of free slots and of the address's links take in
+    // at once, so that a player who dials again after a link was dropped is not refused for it.
+    void freeing(LinkId link) {
+        if (peer(link)->state != ENET_PEER_STATE_DISCONNECTED)
+            freed(*peer(link));
+    }
+
+    void freed(const ENetPeer& other) {
+        ++m_freeSlots;
+        if (std::size_t& held = m_linksOfAddress[other.address.host]; held > 0)
+            --held;
+    }
+
+    std::size_t countFreeSlots() const {
+        std::size_t free = 0;
+        for (LinkId link = 0; link < m_links.size(); ++link)
+            free += peer(link)->state == ENET_PEER_STATE_DISCONNECTED;
+        return free;
     }
 
     // A link that the other end began to open, and when it was first seen so.
@@ -269,6 +344,8 @@ private:
             const PacketPtr packet(event.packet);
             handler.packetReceived(link, {packet->data, packet->dataLength});
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            // ENet has freed the slot already.
+            freed(*event.peer);
             m_links[link].reported = false;
             handler.linkClosed(link, toReason(event.data));
         }
@@ -279,9 +356,7 @@ private:
         if (now < m_nextCheck)
             return;
         m_nextCheck = now + kCheckInterval;
-        m_freeSlotsCounted = false;
 
-        m_freeSlots = 0;
         // Those opened or freed since need no place in the queue.
         while (!m_halfOpen.empty() && !isWaiting(m_halfOpen.front()))
             m_halfOpen.pop_front();
@@ -289,21 +364,43 @@ private:
             if (peer(link)->state != ENET_PEER_STATE_DISCONNECTED)
                 capResends(*peer(link));
             if (m_links[link].reported) {
-                checkSilence(handler, link, now);
+                checkLife(handler, link, now);
                 if (m_links[link].reported && !m_links[link].refused && updateStall(link, now))
                     refuse(link);
             } else {
                 freeHalfOpen(link, now);
             }
-            m_freeSlots += peer(link)->state == ENET_PEER_STATE_DISCONNECTED;
         }
         m_lastCheck = now;
+        countSlots();
     }
 
-    // Every datagram that proves its link counts as a sign of life, acknowledged or not, so a link lives for as long
-    // as its two ends hear each other. ENet pings idle links, and resends at least every `kMaxResendInterval`.
-    void checkSilence(Handler& handler, LinkId link, Clock::time_point now) {
-        if (now - m_guard.lastHeard(link) > kSilenceLimit) {
+    void countSlots() {
+        m_freeSlots = 0;
+        m_linksOfAddress.clear();
+        for (LinkId link = 0; link < m_links.size(); ++link) {
+            if (peer(link)->state == ENET_PEER_STATE_DISCONNECTED)
+                ++m_freeSlots;
+            else
+                ++m_linksOfAddress[peer(link)->address.host];
+        }
+    }
+
+    // Every datagram that proves its link counts as a sign of life, so a link lives for as long as its two ends hear
+    // each other, and each acknowledges what the other sends. ENet pings idle links, and resends at least every
+    // `kMaxResendInterval`.
+    void checkLife(Handler& handler, LinkId link, Clock::time_point now) {
+        const Clock::time_point heard = m_guard.lastHeard(link);
+        Link& state = m_links[link];
+        // ENet notes when it first had to resend, and forgets it with the next acknowledgement, whose time it keeps.
+        const ENetPeer& other = *peer(link);
+        if (other.earliestTimeout == 0 || other.lastReceiveTime != state.acknowledgedAt) {
+            state.unacknowledged = {};
+            state.acknowledgedAt = other.lastReceiveTime;
+        } else if (now - heard < kHeardLately) {
+            state.unacknowledged += now - m_lastCheck;
+        }
+        if (now - heard > kSilenceLimit || state.unacknowledged > kUnacknowledgedLimit) {
             abort(link, Error::ConnectionLost);
             handler.linkClosed(link, Error::ConnectionLost);
         }
@@ -354,9 +451,10 @@ private:
     std::vector<LinkId> m_refused;
     Clock::time_point m_nextCheck;
     Clock::time_point m_lastCheck = Clock::now();
-    // At least this many slots are free, as counted since the last check or not.
+    // At least this many slots are free, and how many each address holds, as counted at the last check and kept
+    // since.
     std::size_t m_freeSlots = 0;
-    bool m_freeSlotsCounted = false;
+    std::unordered_map<HostAddress, std::size_t> m_linksOfAddress;
     // Links that the other end began to open, oldest first, each with the time it was first seen. Some may have been
     // opened or freed since.
     std::deque<HalfOpen> m_halfOpen;
@@ -381,10 +479,9 @@ std::unique_ptr<Transport> Transport::listen(HostAddress address, std::uint16_t 
     HostPtr host = createHost(&local, kMaxLinks);
     if (!host)
         return nullptr;
-    // A smaller buffer drops more of a burst, which costs the players a resend; it is worth a line in the log.
-    if (enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerReceiveBuffer) != 0)
-        std::fprintf(stderr, "could not enlarge the receive buffer of the server's socket\n");
-    host->duplicatePeers = kMaxLinksPerAddress;
+    // The system may grant less, which `receiveBuffer` tells. ENet's own bound on the links of one address is left
+    // at its default, the number of slots, since the transport bounds them by what they cost the others.
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, static_cast<int>(kServerReceiveBuffer));
     return std::make_unique<EnetTransport>(std::move(host), LinkGuard::Role::Server);
 }
 

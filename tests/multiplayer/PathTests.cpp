@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PathCase{"nearby_losing_a_fifth", lossy(kNearby, 0.2), 20s},
                     PathCase{"far_losing_a_fifth", lossy(kFar, 0.2), 40s},
                     PathCase{"far_cut_for_five_seconds", kFar, 12s, 3s, [](UdpRelay& relay) { relay.cut(5s); }},
+                    PathCase{"far_cut_for_seven_seconds", kFar, 14s, 3s, [](UdpRelay& relay) { relay.cut(7s); }},
                     PathCase{"far_given_new_ports", lossy(kFar, 0.05), 10s, 3s,
                              [](UdpRelay& relay) { relay.rebind(); }},
                     PathCase{"far_losing_a_fifth_cut_and_given_new_ports", lossy(kFar, 0.2), 20s, 3s,

@@ -1,5 +1,6 @@
 #include "BareHost.h"
 #include "Players.h"
+#include "ReceiveBuffer.h"
 #include "RoomsProcess.h"
 #include "multiplayer/Wire.h"
 
@@ -26,8 +27,7 @@ TEST_F(RoomsProgram, LogsItsRoomsAndSaysGoodbyeOnSigterm) {
     EXPECT_EQ(m_server.stop(SIGTERM), 0);
     expectHeard(ann, {"server: server stopped", "disconnected"});
     expectHeard(bob, {"server: server stopped", "disconnected"});
-    EXPECT_EQ(m_server.log(),
-              "listening on " + m_endpoint.toString() + "\nroom 1: user1 (1) meets user2 (2)\nstopped\n");
+    EXPECT_EQ(m_server.log(), serverGreeting(m_endpoint) + "room 1: user1 (1) meets user2 (2)\nstopped\n");
 }
 
 TEST_F(RoomsProgram, AKilledServerEndsEveryKindOfConnection) {
@@ -66,8 +66,8 @@ TEST_F(RoomsProgramAndIntruder, APacketTooLargeDropsItsSenderAtOnce) {
 
     ann.say("still playing");
     expectHeard(bob, {"0 still playing"});
-    EXPECT_EQ(m_server.log(), "listening on " + m_endpoint.toString() +
-                                  "\nroom 1: user1 (1) meets user2 (2)\nroom 2: intruder (9) meets user3 (3)\n"
+    EXPECT_EQ(m_server.log(), serverGreeting(m_endpoint) +
+                                  "room 1: user1 (1) meets user2 (2)\nroom 2: intruder (9) meets user3 (3)\n"
                                   "dropped intruder (9): invalid message\n");
 }
 

@@ -1,4 +1,5 @@
 #include "BareHost.h"
+#include "ReceiveBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,55 @@ TEST(Transport, AHandlerThatPollsAnotherTransportLeavesItsOwnScreened) {
         sender.service();
     }
     EXPECT_TRUE(handler.refused);
+}
+
+// Hears its link's other end, but never acknowledges what it is sent.
+struct Deaf : Quiet {
+    void linkOpened(LinkId link) override { opened = link; }
+    void linkClosed(LinkId, Error reason) override {
+        closedFor = reason;
+        closedAt = std::chrono::steady_clock::now();
+    }
+
+    std::optional<LinkId> opened;
+    std::optional<Error> closedFor;
+    std::chrono::steady_clock::time_point closedAt;
+};
+
+TEST(Transport, ALinkWhoseOtherEndNeverAcknowledgesDies) {
+    const auto server = Transport::listen(*parseHostAddress(kDefaultHost), 0);
+    BareHost stranger({kDefaultHost, server->port()});
+    Deaf handler;
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!(stranger.connected && handler.opened) && std::chrono::steady_clock::now() < deadline) {
+        server->poll(handler, 1ms);
+        stranger.service();
+    }
+    ASSERT_TRUE(handler.opened);
+
+    // From now on the stranger's ENet reads nothing, while its proven datagrams keep coming.
+    ASSERT_TRUE(server->send(*handler.opened, Bytes{'x'}));
+    server->flush();
+    const auto deaf = std::chrono::steady_clock::now();
+    deadline = deaf + Transport::kSilenceLimit + 4s;
+    auto nextDatagram = deaf;
+    while (!handler.closedFor && std::chrono::steady_clock::now() < deadline) {
+        if (std::chrono::steady_clock::now() >= nextDatagram) {
+            stranger.sendDatagram(unreliableCommand());
+            nextDatagram += 250ms;
+        }
+        server->poll(handler, 1ms);
+    }
+    ASSERT_EQ(handler.closedFor, Error::ConnectionLost);
+    EXPECT_GT(handler.closedAt - deaf, Transport::kSilenceLimit - 2s);
+}
+
+TEST(Transport, AServerKnowsTheReceiveBufferThatTheSystemGranted) {
+    const std::size_t allowed = largestReceiveBuffer();
+    if (allowed == 0)
+        GTEST_SKIP() << "the system does not say what it allows";
+    const auto server = Transport::listen(*parseHostAddress(kDefaultHost), 0);
+    EXPECT_EQ(server->receiveBuffer(), std::min(allowed, Transport::kServerReceiveBuffer));
 }
 
 } // namespace

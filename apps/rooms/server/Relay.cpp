@@ -35,6 +35,10 @@ std::unique_ptr<Transport> listenOn(const multiplayer::Endpoint& endpoint) {
 Server::Relay::Relay(const multiplayer::Endpoint& endpoint, Log log)
     : m_log(std::move(log)), m_transport(listenOn(endpoint)), m_endpoint{endpoint.host, m_transport->port()} {
     m_log("listening on " + m_endpoint.toString());
+    // What does not fit is lost in a burst, and costs the players a resend.
+    if (const std::size_t granted = m_transport->receiveBuffer(); granted < Transport::kServerReceiveBuffer)
+        m_log(fmt::format("the socket's receive buffer holds {} KiB, not the {} KiB asked for", granted / 1024,
+                          Transport::kServerReceiveBuffer / 1024));
 }
 
 Server::Relay::~Relay() {

@@ -35,6 +35,7 @@ public:
     void toggleCongestion(LinkId link);
 
     std::uint16_t port() const override { return 1; }
+    std::size_t receiveBuffer() const override { return kServerReceiveBuffer; }
     // Each link from an address of its own.
     multiplayer::HostAddress addressOf(LinkId link) const override {
         return static_cast<multiplayer::HostAddress>(link);

@@ -41,8 +41,9 @@ public:
     class Screen {
     public:
         virtual ~Screen() = default;
-        // A connect that proved its address is about to be read; there may be no free slot for it.
-        virtual void admitting() {}
+        // A connect that proved its address is about to be read; there may be no free slot for it. False leaves it
+        // unread.
+        virtual bool admitting() { return true; }
         // Whether ENet is to leave a proven datagram of an open link unread. `commands` follow its header.
         virtual bool refuses(LinkId link, ByteView commands) = 0;
     };

@@ -27,8 +27,11 @@ using LinkId = std::size_t;
 class Transport {
 public:
     static constexpr std::size_t kMaxLinks = 4095;
+    // All clients share the server's socket, so it asks for a large receive buffer; the system may grant less.
+    static constexpr std::size_t kServerReceiveBuffer = 4 * 1024 * 1024;
     // A link whose other end is not heard for this long is closed: longer than the outages of a phone's network,
-    // which leave the resends of both ends coming at least twice a second. Idle links are kept alive by `poll`.
+    // which leave the resends of both ends coming at least twice a second. Idle links are kept alive by `poll`. A link
+    // whose other end is heard but leaves what it is sent unacknowledged for as long is closed too.
     static constexpr std::chrono::milliseconds kSilenceLimit{8000};
 
     class Handler {
@@ -48,9 +51,10 @@ public:
     // The one link of a transport made by `dial`.
     static constexpr LinkId kDialledLink = 0;
 
-    // Port 0 picks a free one. Null when the address cannot be bound. Holds a few links of one address at most, and
-    // frees one that has not finished opening within about six seconds, or sooner when every slot is taken and
-    // another asks to open. A link follows its other end to a new address or port.
+    // Port 0 picks a free one. Null when the address cannot be bound. Gives one address, which may stand for many
+    // players, a slot while at least as many stay free as it then holds, and always up to four. Frees a link that has
+    // not finished opening within about six seconds, or sooner when every slot is taken and another asks to open. A
+    // link follows its other end to a new address or port.
     static std::unique_ptr<Transport> listen(HostAddress address, std::uint16_t port);
     // Starts to open a link, from `from` unless that is 0 (any address); `poll` reports it opened or closed. Null when
     // no socket is to be had.
@@ -59,6 +63,8 @@ public:
     virtual ~Transport() = default;
 
     virtual std::uint16_t port() const = 0;
+    // What the system granted for the socket's receive buffer, in bytes; 0 when it does not say.
+    virtual std::size_t receiveBuffer() const = 0;
     // Where the other end of an open link sends from now.
     virtual HostAddress addressOf(LinkId link) const = 0;
     // How long ago the other end of an open link was last heard; a client whose server falls silent is told here
