@@ -269,8 +269,8 @@ void PrintTo(const Outage& outage, std::ostream* out) {
 
 class TwoGamesAcrossAnOutage : public TestWithParam<Outage> {};
 
-// The leader scores early; the trailer shoots in the last seconds, so that its score moves while one of the two paths
-// is dark across the end of the clocks.
+// The leader scores early; the trailer shoots in the last seconds, so that its score moves, and overtakes when it has
+// the time, while one of the two paths is dark across the end of the clocks.
 TEST_P(TwoGamesAcrossAnOutage, NeverBothWinAndAgreeWhileTheLinksLive) {
     const auto [leadersPathDark, outage] = GetParam();
     const RoomsProcess server;
@@ -297,7 +297,8 @@ TEST_P(TwoGamesAcrossAnOutage, NeverBothWinAndAgreeWhileTheLinksLive) {
             return false;
         if (leader.score() > 0)
             return true;
-        both.drag(leader, fmt::format("360 700 {} 700", 200 + ++shots * 130 % 350));
+        // A shot that breaks fewer bricks than the trailer's late one, if that has time.
+        both.drag(leader, ++shots == 1 ? "360 700 130 690" : fmt::format("360 700 {} 700", 200 + shots * 130 % 350));
         return false;
     });
     const std::string lead = leader.progress().at(0);
