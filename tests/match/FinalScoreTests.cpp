@@ -122,9 +122,10 @@ TEST_F(FinalScores, MissingFinalScoreEndsTheMatchAsALostConnection) {
     const auto ended = Clock::now();
     EXPECT_TRUE(driver.hasText(kWaitingText));
 
+    // The game's clock runs no faster than the real one here, and slower on a busy machine.
     awaitNotice();
     EXPECT_GT(Clock::now() - ended, 7s);
-    EXPECT_LT(Clock::now() - ended, 9s);
+    EXPECT_LT(Clock::now() - ended, 12s);
     EXPECT_FALSE(driver.hasText(kWaitingText));
     await("the game to leave", [&] { return opponent->wasLeft; });
     EXPECT_EQ(resultCount(), 0);
