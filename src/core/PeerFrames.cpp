@@ -16,7 +16,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {eJni_PeerNation, kCountry}, {eJni_PeerWinInfo, kWins},    {eJni_PeerStageSelect, kStageSelect},
     {eJni_PeerStart, kStart},    {eJni_PeerScore, kScore},     {eJni_PeerEnd, kEnd},
-    {eJni_PeerH, kSpare},        {eJni_PeerRematch, kRematch}, {eJni_PeerLeave, kLeave},
+    {eJni_PeerH, kFinal},        {eJni_PeerRematch, kRematch}, {eJni_PeerLeave, kLeave},
 };
 
 void appendNumber(std::vector<std::uint8_t>& bytes, int number) {

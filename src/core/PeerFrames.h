@@ -20,8 +20,10 @@ enum Letter : char {
     kStageSelect = 'D',
     kStart = 'E',
     kScore = 'F',
+    // The sender's score will not change again: its board is cleared, and the match is over for both.
     kEnd = 'G',
-    kSpare = 'H',
+    // The same when the sender's clock has run out; the other side plays on until its own clock ends.
+    kFinal = 'H',
     kRematch = 'I',
     kLeave = 'J',
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LoadBalancingListener.h"
+#include "multiplayer/Transport.h"
 
 #include <atomic>
 #include <deque>
@@ -24,6 +25,8 @@ public:
     // The key of a player who takes any opponent.
     static constexpr int kAnyOpponent = -1;
     static constexpr std::uint8_t kFrameEvent = 0;
+    // A link outlives this much silence of its other end; longer, and it is lost.
+    static constexpr std::chrono::milliseconds kLinkLifetime = multiplayer::Transport::kSilenceLimit;
 
     // ---- Engine thread.
 

@@ -139,6 +139,8 @@ public:
     std::unique_ptr<MultiPlayerInfo> m_pEnemyInfo;
     bool m_bMatchFound = false;
     bool m_bWinInfoSent = false;
+    // The opponent's match has ended, and the last score it sent will not change. Cleared when a match starts.
+    bool m_bEnemyScoreFinal = false;
     int m_nMyStageSelect = 0;
     int m_nEnemyStageSelect = 0;
 

@@ -113,7 +113,11 @@ void hNetworkMessage::RiceiveGooglePlayMsg(std::string_view data) {
     case 'e':
         return ReceiveMessageHandler(eMatchMsg_Start);
     case 'g':
+        m_bEnemyScoreFinal = true;
         return ReceiveMessageHandler(eMatchMsg_End);
+    case 'h':
+        m_bEnemyScoreFinal = true;
+        return;
     case 'i':
         return ReceiveMessageHandler(eMatchMsg_Rematch);
     case 'j':

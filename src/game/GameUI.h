@@ -148,8 +148,12 @@ protected:
     // A moment from now, unless the game has ended by then.
     void becomeReadySoon();
     void disableVolleyButtons();
+    // "Processing, please wait", over a curtain.
+    void showWaitingMessage();
     // The waiting message or the VS card, with its curtain.
     void removeMatchMessage();
+    // The player's score, unless the opponent was the last to hear it.
+    void sendChangedScore();
     void refillClock();
 
 private:

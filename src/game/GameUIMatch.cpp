@@ -91,12 +91,6 @@ Action enterCard(Node* band, Sprite* card, _whoIsKind who) {
     return holdAndFade(act::eased(ease::elasticOut(), act::moveTo(kCardIn, ui::at(band, mine ? 0.25f : 0.75f, 0.5f))));
 }
 
-void sendChangedScore() {
-    MultiPlayerInfo& me = player(eWhoIs_Me);
-    if (std::exchange(me.m_nTime, me.m_nScore) != me.m_nScore)
-        bridge().JniMessage(eJni_PeerScore, me.m_nScore);
-}
-
 } // namespace
 
 // ---- Before the match.
@@ -104,14 +98,17 @@ void sendChangedScore() {
 void GameUI::multiMsg_Waiting() {
     setGameOrder(eGameOrder_MatchWait);
     player(eWhoIs_Me).m_nScore = player(eWhoIs_Me).m_nTime = player(eWhoIs_Enemy).m_nScore = 0;
+    showWaitingMessage();
+    scheduleOnce(&GameUI::delayTimeOver, kLongestWaitSeconds);
+}
 
+void GameUI::showWaitingMessage() {
     const Vec2 centre = ui::windowCentre();
     ui::addDoubleDimmer(this, {centre, kZCurtain, kTagCurtain});
     ui::addSprite(this, kBandImage, {centre, kZMessage, kTagMessageBand});
     const Label* text =
         ui::addText(this, control().getNationWord(eNationWord_enemyWaiting), 32, {centre, kZMessage, kTagWaiting});
     ui::addSpinner(this, {centre + Vec2(text->getContentSize().width / 2 + 30, 0), kZMessage, kTagWaiting});
-    scheduleOnce(&GameUI::delayTimeOver, kLongestWaitSeconds);
 }
 
 void GameUI::delayTimeOver(float /*seconds*/) {
@@ -155,6 +152,12 @@ void GameUI::multiGameStart() {
 void GameUI::removeMatchMessage() {
     for (const int tag : {int{kTagCurtain}, int{kTagWaiting}, int{kTagMessageBand}})
         removeChildrenByTag(tag);
+}
+
+void GameUI::sendChangedScore() {
+    MultiPlayerInfo& me = player(eWhoIs_Me);
+    if (std::exchange(me.m_nTime, me.m_nScore) != me.m_nScore)
+        bridge().JniMessage(eJni_PeerScore, me.m_nScore);
 }
 
 bool GameUI::isMatchUnderWay() const {

@@ -109,7 +109,7 @@ public:
 
     void networkUpdate(float seconds);
     void resetMultiGame();
-    // Ends play; the result follows a moment later.
+    // Ends play; the result follows once the opponent's final score is in.
     void timeUp();
 
     std::unique_ptr<b2World> m_pWorld;
@@ -266,7 +266,11 @@ private:
     void startMatch();
     void refreshMatchScores();
     void endMatchPlay();
-    void concludeMatch();
+    void finishMatch(_jniMessage ending);
+    bool judgeOnFinalScores();
+    void giveUpFinalScore(float seconds);
+    void abandonMatch();
+    void leftByOpponent();
     void showMatchResult();
     void showConnectionLost(_nationWord nationWord);
 
@@ -282,4 +286,8 @@ private:
     int m_nBallSizeKind = -1;
     int m_nAimFinger = 0;
     bool m_bFreeBallsOwed = false;
+
+    // A side judges a match only on the final scores of both; ended, it waits here for the opponent's.
+    enum class MatchEnd { Playing, AwaitingScore, Over };
+    MatchEnd m_eMatchEnd = MatchEnd::Playing;
 };

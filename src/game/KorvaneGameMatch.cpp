@@ -1,6 +1,7 @@
 #include "game/KorvaneGame.h"
 
 #include "core/PeerFrames.h"
+#include "core/PhotonManager.h"
 #include "core/hGameControl.h"
 #include "core/hNetworkMessage.h"
 #include "game/Board.h"
@@ -11,12 +12,13 @@ using namespace board;
 
 namespace {
 
-// The two clocks run out at about the same moment; this lets the opponent's last score arrive.
-constexpr float kLastScoreSeconds = 1;
+// An opponent who is still there sends its final score within this time, since its link would be lost otherwise.
+constexpr float kLongestFinalScoreWait = std::chrono::duration<float>(PhotonManager::kLinkLifetime).count();
 
 } // namespace
 
 void KorvaneGame::networkUpdate(float /*seconds*/) {
+    judgeOnFinalScores();
     auto& events = bridge().m_pMessageStackArray;
     if (events.empty() || !isReadyFor(events.front().m_nMsgId))
         return;
@@ -32,12 +34,18 @@ void KorvaneGame::networkUpdate(float /*seconds*/) {
         bridge().m_pEnemyInfo->m_nScore = event.m_nValue;
         return setMultipannelInfo(eWhoIs_Enemy, event.m_nValue);
     case eMatchMsg_End:
-        return concludeMatch();
+        // The opponent's board is cleared, and its final score is in.
+        finishMatch(eJni_PeerH);
+        return bridge().doMultiPlayEnd();
     case eMatchMsg_EnemyLeft:
-        concludeMatch();
+        leftByOpponent();
+        bridge().doMultiPlayEnd();
         return showConnectionLost(eNationWord_enemyExit);
     case eMatchMsg_Disconnected:
+        // The final score may have come just before the link went.
+        judgeOnFinalScores();
         endMatchPlay();
+        abandonMatch();
         return showConnectionLost(event.m_nValue == kOwnConnectionLost ? eNationWord_networkError
                                                                        : eNationWord_enemyExit);
     }
@@ -63,6 +71,8 @@ void KorvaneGame::startMatch() {
     // A second start during the VS card would deal onto a full board.
     if (ballCount() > 0)
         return;
+    m_eMatchEnd = MatchEnd::Playing;
+    bridge().m_bEnemyScoreFinal = false;
     const int offer = std::exchange(bridge().m_nEnemyStageSelect, 0);
     bridge().m_pEnemyInfo->m_nBallKind = peer::ballKindOf(offer);
     bridge().m_nMyStageSelect = std::max(bridge().m_nMyStageSelect, offer % peer::kBallKindFactor);
@@ -90,17 +100,58 @@ void KorvaneGame::endMatchPlay() {
 }
 
 void KorvaneGame::timeUp() {
-    endMatchPlay();
-    scheduleOnce(&KorvaneGame::showMatchResult, kLastScoreSeconds);
+    finishMatch(eJni_PeerH);
 }
 
-void KorvaneGame::concludeMatch() {
-    // This side may have finished first, and then has a result of its own.
-    if (turnState() != eGameOrder_End) {
-        endMatchPlay();
-        showMatchResult();
-    }
+// Each side ends on its own clock or board, and then tells the other that its score is final. Both judge only on the
+// two final scores, so that the two results always agree, or one side has none.
+void KorvaneGame::finishMatch(_jniMessage ending) {
+    if (m_eMatchEnd != MatchEnd::Playing)
+        return;
+    endMatchPlay();
+    sendChangedScore();
+    bridge().JniMessage(ending);
+    m_eMatchEnd = MatchEnd::AwaitingScore;
+    if (judgeOnFinalScores())
+        return;
+    showWaitingMessage();
+    scheduleOnce(&KorvaneGame::giveUpFinalScore, kLongestFinalScoreWait);
+}
+
+bool KorvaneGame::judgeOnFinalScores() {
+    if (m_eMatchEnd != MatchEnd::AwaitingScore || !bridge().m_bEnemyScoreFinal)
+        return false;
+    m_eMatchEnd = MatchEnd::Over;
+    unschedule(&KorvaneGame::giveUpFinalScore);
+    removeMatchMessage();
+    // The opponent judges on the score that it heard last.
+    bridge().m_pMyInfo->m_nScore = bridge().m_pMyInfo->m_nTime;
+    showMatchResult();
+    return true;
+}
+
+// The opponent has not ended, or cannot tell this side so: a lost connection, without a result.
+void KorvaneGame::giveUpFinalScore(float /*seconds*/) {
+    if (m_eMatchEnd != MatchEnd::AwaitingScore)
+        return;
+    abandonMatch();
+    removeMatchMessage();
     bridge().doMultiPlayEnd();
+    showConnectionLost(eNationWord_enemyExit);
+}
+
+void KorvaneGame::abandonMatch() {
+    m_eMatchEnd = MatchEnd::Over;
+    unschedule(&KorvaneGame::giveUpFinalScore);
+}
+
+// During play, since an opponent who left can no longer have a result of its own.
+void KorvaneGame::leftByOpponent() {
+    if (m_eMatchEnd != MatchEnd::Playing)
+        return;
+    m_eMatchEnd = MatchEnd::Over;
+    endMatchPlay();
+    showMatchResult();
 }
 
 void KorvaneGame::showMatchResult() {

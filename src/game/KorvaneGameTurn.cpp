@@ -197,8 +197,6 @@ void KorvaneGame::resultCallback(float /*seconds*/) {
         showResult(ResultLayer::createWithStageMode(getNowStarNum(), eGameResult_Clear, false));
     } else if (isMatch()) {
         stopMulti_Timer();
-        showMatchResult();
-        bridge().JniMessage(eJni_PeerScore, bridge().m_pMyInfo->m_nScore);
-        bridge().JniMessage(eJni_PeerEnd);
+        finishMatch(eJni_PeerEnd);
     }
 }

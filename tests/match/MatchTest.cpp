@@ -88,7 +88,7 @@ void MatchTest::search() {
 
 void MatchTest::meet() {
     search();
-    opponent.emplace(server.endpoint());
+    opponent.emplace(opponentPath ? opponentPath->endpoint() : server.endpoint());
     await("the meeting", [&] { return !opponent->heard('B').empty() && driver.find<KorvaneGame>(); });
 }
 

@@ -81,6 +81,8 @@ protected:
 
     RoomsProcess server;
     std::unique_ptr<UdpRelay> path;
+    // The opponent's own, when a test gives it one before the meeting.
+    std::unique_ptr<UdpRelay> opponentPath;
     drive::Driver driver;
     std::optional<Opponent> opponent;
 

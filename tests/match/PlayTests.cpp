@@ -26,6 +26,9 @@ protected:
             play(0.1f);
     }
 
+    // As the opponent's game does when its own clock has run out.
+    void endTheOpponentsClock() { opponent->send("H"); }
+
     void clearTheBoard() {
         for (BlockStock* stock : game().m_pBlockStock)
             stock->m_pBlockArray.clear();
@@ -112,7 +115,7 @@ TEST_F(MatchPlay, ScoreOfTheLastSecondDecidesTheMatch) {
     startMatch();
     myScore() = 18;
     runOutTheClock();
-    sendScoresThen(20, [] {});
+    sendScoresThen(20, [&] { endTheOpponentsClock(); });
     awaitResult();
     EXPECT_EQ(wins(), 0);
 }
@@ -137,7 +140,9 @@ TEST_F(MatchPlay, ClockRunsFor121TicksAndLevelScoresAreADraw) {
     EXPECT_EQ(game().m_nGameOrder, eGameOrder_Ready);
     play(0.4f);
     EXPECT_EQ(game().m_nGameOrder, eGameOrder_End);
+    await("the end", [&] { return !opponent->heard('H').empty(); });
 
+    endTheOpponentsClock();
     awaitResult();
     EXPECT_TRUE(driver.hasImage("result_text_draw"));
     EXPECT_EQ(wins(), 0);
@@ -177,6 +182,7 @@ TEST_F(MatchPlay, RematchStartsAfreshOnANewMap) {
     game().useItem2(false);
     ASSERT_GT(game().m_nItem2BallNum, 0);
     runOutTheClock();
+    endTheOpponentsClock();
     awaitResult();
     opponent->send("I");
     await("the challenge", [&] { return Value(driver.toasts(), Contains(HasSubstr("another chance"))); });
@@ -196,6 +202,7 @@ TEST_F(MatchPlay, RematchStartsAfreshOnANewMap) {
     EXPECT_GE(game().ballCount(), game().m_pMapRule.m_nBallNum);
 
     runOutTheClock();
+    endTheOpponentsClock();
     awaitResult();
     EXPECT_EQ(wins(), 2);
 }

@@ -8,6 +8,7 @@
 #include <fmt/core.h>
 
 #include <climits>
+#include <utility>
 
 namespace monkey {
 namespace {
@@ -107,6 +108,14 @@ void Rival::customEventAction(std::uint8_t, multiplayer::ByteView payload) {
     case peer::kStart:
         m_nScore = 0;
         m_bPlaying = true;
+        return;
+    case peer::kEnd:
+    case peer::kFinal:
+        // Its clock ends about when the game's does; now and then its final score never comes.
+        if (std::exchange(m_bPlaying, false) && !m_dice.oneIn(8)) {
+            send(eJni_PeerScore, m_nScore);
+            send(eJni_PeerH);
+        }
         return;
     case peer::kRematch:
         m_bPlaying = false;
