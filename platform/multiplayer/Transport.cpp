@@ -1,7 +1,7 @@
 #include "multiplayer/Transport.h"
 
 #include "Datagram.h"
-#include "multiplayer/LinkGuard.h"
+#include "LinkGuard.h"
 #include "multiplayer/TokenBucket.h"
 
 #include <enet/enet.h>
@@ -100,8 +100,9 @@ void capResends(ENetPeer& peer) {
 // looked at next, and a link that passes a bound is refused before ENet holds any of it.
 class EnetTransport final : public Transport, private LinkGuard::Screen {
 public:
-    EnetTransport(HostPtr host, LinkGuard::Role role)
-        : m_links(host->peerCount), m_host(std::move(host)), m_guard(*m_host, role, this) {}
+    template <class Proof>
+    EnetTransport(HostPtr host, const Proof& proof)
+        : m_links(host->peerCount), m_host(std::move(host)), m_guard(*m_host, proof, this) {}
 
     // Once the link is open, as told to the handler, or from the dial on.
     void report(LinkId link) {
@@ -135,6 +136,8 @@ public:
         }
         checkLinks(handler);
         reportRefused(handler);
+        if (std::exchange(m_unproven, false))
+            handler.serverUnproven(kDialledLink);
     }
 
     std::chrono::milliseconds silence(LinkId link) const override {
@@ -212,6 +215,7 @@ private:
     }
 
     void admitting() override { makeRoom(); }
+    void unproven() override { m_unproven = true; }
 
     // ENet opens a link in the first free slot. When there is none, the link that has waited longest for the end of
     // its handshake gives way, so that connects from addresses that never answer cannot keep a real player out. Each
@@ -360,6 +364,7 @@ private:
     // Links that the other end began to open, oldest first, each with the time it was first seen. Some may have been
     // opened or freed since.
     std::deque<HalfOpen> m_halfOpen;
+    bool m_unproven = false;
     HostPtr m_host;
     LinkGuard m_guard;
 };
@@ -376,7 +381,7 @@ std::optional<HostAddress> resolveHost(const std::string& host) {
     return enet_address_set_host(&address, host.c_str()) == 0 ? std::optional(address.host) : std::nullopt;
 }
 
-std::unique_ptr<Transport> Transport::listen(HostAddress address, std::uint16_t port) {
+std::unique_ptr<Transport> Transport::listen(HostAddress address, std::uint16_t port, const Identity& identity) {
     const ENetAddress local{address, port};
     HostPtr host = createHost(&local, kMaxLinks);
     if (!host)
@@ -385,10 +390,11 @@ std::unique_ptr<Transport> Transport::listen(HostAddress address, std::uint16_t 
     if (enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerReceiveBuffer) != 0)
         std::fprintf(stderr, "could not enlarge the receive buffer of the server's socket\n");
     host->duplicatePeers = kMaxLinksPerAddress;
-    return std::make_unique<EnetTransport>(std::move(host), LinkGuard::Role::Server);
+    return std::make_unique<EnetTransport>(std::move(host), identity);
 }
 
-std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t port, HostAddress from) {
+std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t port, HostAddress from,
+                                           std::optional<PublicKey> serverKey) {
     const ENetAddress remote{address, port};
     const ENetAddress local{from, 0};
     HostPtr host = createHost(from != 0 ? &local : nullptr, 1);
@@ -396,7 +402,7 @@ std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t po
         return nullptr;
     ENetHost& dialling = *host;
     // The guard lowers the host's datagram size, which the connect announces.
-    auto transport = std::make_unique<EnetTransport>(std::move(host), LinkGuard::Role::Client);
+    auto transport = std::make_unique<EnetTransport>(std::move(host), serverKey);
     if (!enet_host_connect(&dialling, &remote, kChannelCount, 0))
         return nullptr;
     transport->report(kDialledLink);

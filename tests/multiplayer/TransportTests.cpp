@@ -45,8 +45,8 @@ struct Nesting : Quiet {
 
 TEST(Transport, AHandlerThatPollsAnotherTransportLeavesItsOwnScreened) {
     const HostAddress loopback = *parseHostAddress(kDefaultHost);
-    const auto server = Transport::listen(loopback, 0);
-    const auto other = Transport::listen(loopback, 0);
+    const auto server = Transport::listen(loopback, 0, Identity::generate());
+    const auto other = Transport::listen(loopback, 0, Identity::generate());
     BareHost sender({kDefaultHost, server->port()});
     Nesting handler(*other, sender);
     const auto deadline = std::chrono::steady_clock::now() + 5s;
