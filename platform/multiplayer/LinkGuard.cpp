@@ -9,6 +9,9 @@
 #include <cstring>
 #include <utility>
 
+// The hooks lean on how this version fills, sends and reads its datagrams; see the header.
+static_assert(ENET_VERSION == ENET_VERSION_CREATE(1, 3, 17), "the link guard is written for ENet 1.3.17");
+
 namespace multiplayer {
 namespace {
 
@@ -172,7 +175,8 @@ LinkGuard::LinkGuard(ENetHost& host, Role role, Screen* screen)
     randombytes_buf(&host.randomSeed, sizeof host.randomSeed);
     host.intercept = Hooks::intercept;
     host.checksum = Hooks::checksum;
-    host.mtu -= static_cast<enet_uint32>(kTagSize);
+    // Room for the tag, and for the counter whether or not ENet counts the field it takes.
+    host.mtu -= static_cast<enet_uint32>(sizeof(enet_uint32) + kTagSize);
 }
 
 LinkGuard::LinkGuard(ENetHost& host, const Identity& identity, Screen* screen) : LinkGuard(host, Role::Server, screen) {

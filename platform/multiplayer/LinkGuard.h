@@ -47,7 +47,7 @@ namespace multiplayer {
 // key takes the one its server shows: one who sits on the path from the first datagram on can then pose as the
 // server toward it, and as it toward the server.
 //
-// What it relies on. ENet 1.3.17, which the build checks, as far as its API does not say: the intercept hook may
+// What it relies on. ENet 1.3.17, which the build insists on, as far as its API does not say: the intercept hook may
 // rewrite `receivedData` and its length before ENet reads it; the checksum hook sees every datagram to be sent in
 // `host->buffers`, with the link's connect id in the checksum field, and may replace those buffers and
 // `host->bufferCount`, which ENet reads again afterwards to send; a connect goes alone in its datagram; ENet opens a
