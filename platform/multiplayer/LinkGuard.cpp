@@ -101,8 +101,7 @@ bool sameAddress(const ENetAddress& a, const ENetAddress& b) {
     return a.host == b.host && a.port == b.port;
 }
 
-// Both ends hash the two shared secrets with everything the challenge named: the first half seals what the client
-// sends, the second what the server sends. False when a public key was one that shares nothing.
+// What both ends hash into the keys of a link: the two shared secrets and everything that the challenge named.
 struct Exchange {
     std::array<std::uint8_t, 32> ephemeral;
     std::array<std::uint8_t, 32> identity;
@@ -113,7 +112,8 @@ struct Exchange {
     std::uint32_t issued;
 };
 
-bool hashKeys(const Exchange& exchange, std::array<std::uint8_t, 32>& fromClient,
+// The first half seals what the client sends, the second what the server sends.
+void hashKeys(const Exchange& exchange, std::array<std::uint8_t, 32>& fromClient,
               std::array<std::uint8_t, 32>& fromServer) {
     std::array<std::uint8_t, 64> both;
     crypto_generichash_state state;
@@ -128,7 +128,7 @@ bool hashKeys(const Exchange& exchange, std::array<std::uint8_t, 32>& fromClient
     std::memcpy(fromClient.data(), both.data(), 32);
     std::memcpy(fromServer.data(), both.data() + 32, 32);
     sodium_memzero(both.data(), both.size());
-    return true;
+    sodium_memzero(&state, sizeof state);
 }
 
 } // namespace
@@ -169,12 +169,16 @@ LinkGuard::Scope::~Scope() {
 }
 
 LinkGuard::LinkGuard(ENetHost& host, Role role, Screen* screen)
-    : m_host(host), m_role(role), m_pScreen(screen), m_links(std::make_unique<Link[]>(host.peerCount)) {
+    : m_host(host), m_role(role), m_pScreen(screen), m_linkCount(host.peerCount),
+      m_links(std::make_unique<Link[]>(host.peerCount)) {
     sodium::ready();
     // ENet draws connect ids from this.
     randombytes_buf(&host.randomSeed, sizeof host.randomSeed);
     host.intercept = Hooks::intercept;
     host.checksum = Hooks::checksum;
+    // Sized once for the largest datagram, so that reading or sending one allocates nothing.
+    m_plain.reserve(ENET_PROTOCOL_MAXIMUM_MTU);
+    m_whole.reserve(ENET_PROTOCOL_MAXIMUM_MTU + kTagSize);
     // Room for the tag, and for the counter whether or not ENet counts the field it takes.
     host.mtu -= static_cast<enet_uint32>(sizeof(enet_uint32) + kTagSize);
 }
@@ -198,7 +202,7 @@ LinkGuard::~LinkGuard() {
     sodium_memzero(m_linkSecret.data(), m_linkSecret.size());
     for (Epoch& epoch : m_epochs)
         sodium_memzero(epoch.secret.data(), epoch.secret.size());
-    for (std::size_t link = 0; link < m_host.peerCount; ++link)
+    for (std::size_t link = 0; link < m_linkCount; ++link)
         sodium_memzero(&m_links[link].keys, sizeof m_links[link].keys);
 }
 
@@ -304,11 +308,11 @@ bool LinkGuard::admitConnect(ByteView datagram) {
     Keys keys;
     const bool shared = crypto_scalarmult(exchange.ephemeral.data(), epoch->secret.data(), linkKey.data()) == 0 &&
                         crypto_scalarmult(exchange.identity.data(), m_identity->secret().data(), linkKey.data()) == 0;
-    if (!shared || !hashKeys(exchange, keys.receive, keys.send)) {
-        sodium_memzero(&exchange, sizeof exchange);
-        return false;
-    }
+    if (shared)
+        hashKeys(exchange, keys.receive, keys.send);
     sodium_memzero(&exchange, sizeof exchange);
+    if (!shared)
+        return false;
     const std::uint32_t counter = getBig32(datagram.data() + kTimedHeaderSize - sizeof(enet_uint32));
     const std::size_t authenticated = kTimedHeaderSize + kProofSize;
     std::array<std::uint8_t, sizeof(ENetProtocolConnect)> connect;
@@ -416,7 +420,8 @@ bool LinkGuard::acceptChallenge(ByteView datagram) {
     Keys keys;
     const bool shared = crypto_scalarmult(exchange.ephemeral.data(), m_linkSecret.data(), epochKey.data()) == 0 &&
                         crypto_scalarmult(exchange.identity.data(), m_linkSecret.data(), identityKey.data()) == 0;
-    if (shared && hashKeys(exchange, keys.send, keys.receive)) {
+    if (shared) {
+        hashKeys(exchange, keys.send, keys.receive);
         // The proof: the time, the link id, the cookie and the client's key, as the server wants them back.
         std::memcpy(m_proof.data(), proof, 4);
         std::memcpy(m_proof.data() + 4, &linkId, 4);
@@ -499,7 +504,8 @@ std::uint32_t LinkGuard::sealOutgoing(std::size_t bufferCount) {
         // A client's first connect, kept to be sealed once the challenge comes; what goes now only asks for that.
         m_connect.assign(header.begin(), header.end());
         append(m_connect, m_plain);
-        m_whole = request(m_host.peers[0].connectID, m_linkKey);
+        const Bytes asking = request(m_host.peers[0].connectID, m_linkKey);
+        m_whole.assign(asking.begin(), asking.end());
     } else {
         // Never sent in the clear: a link without keys has nothing to say.
         m_whole.clear();

@@ -37,9 +37,10 @@ namespace multiplayer {
 // the newest, is a replay and dropped as well. A server moves a link to the address of its newest datagram, so a
 // link outlives a change of the other end's address or port.
 //
-// What that proves. Whoever only reads the path learns the header, the counters, the sizes and the times, never
-// what the commands say, nor keys to seal with. Once the half-minute key is gone (a minute after it was made, at the
-// next datagram that the server reads), not even the identity key opens a recorded link. Whoever can also send on
+// What that proves. Whoever only reads the path learns the headers, counters, sizes and times, and the ids, cookies
+// and public keys of the handshake; never what the commands say, nor keys to seal with. Once the half-minute key is
+// gone (at most a minute after it was made, at the next datagram that the server reads), not even the identity key
+// opens a recorded link. Whoever can also send on
 // the path can drop, delay or replay datagrams, to no effect but a lost or late datagram; it can race a copy of a
 // fresh datagram from an address of its own, which moves a server's link there until the next genuine one moves it
 // back. A client that was given the server's identity key refuses any other, and only the holder of that key's
@@ -93,7 +94,8 @@ public:
     LinkGuard(_ENetHost& host, const Identity& identity, Screen* screen = nullptr);
     // A client's host must have one peer. Without `pinned`, any identity that the server shows is taken.
     LinkGuard(_ENetHost& host, std::optional<PublicKey> pinned, Screen* screen = nullptr);
-    // Leaves the hooks in place: without a guard in scope they drop whatever arrives and seal nothing.
+    // Leaves the hooks in place: without a guard in scope they drop whatever arrives and seal nothing. The host may be
+    // gone by then.
     ~LinkGuard();
     LinkGuard(const LinkGuard&) = delete;
     LinkGuard& operator=(const LinkGuard&) = delete;
@@ -154,6 +156,7 @@ private:
     Role m_role;
     Screen* m_pScreen;
     Clock::time_point m_start = Clock::now();
+    std::size_t m_linkCount;
     std::unique_ptr<Link[]> m_links;
 
     // A server's.
