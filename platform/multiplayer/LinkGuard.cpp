@@ -268,8 +268,11 @@ bool LinkGuard::admit() {
     return known && admitSealed(link, datagram, *headerSize);
 }
 
+// Both forms of a connect carry ENet's sending time, so the layout below is fixed.
 bool LinkGuard::admitConnect(ByteView datagram) {
     const ENetAddress& from = m_host.receivedAddress;
+    if (!(headerWord(datagram) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME))
+        return false;
     if (datagram.size() == kRequestSize) {
         PublicKey linkKey;
         std::memcpy(linkKey.data(), datagram.data() + kTimedHeaderSize + 4, linkKey.size());
