@@ -226,12 +226,14 @@ TEST(Challenges, ReachOneAddressAndOneNetNoFasterThanTheirBound) {
     PublicKey key{};
     const StrangerSocket victim(attacks::loopback(0, 8, 1));
     const auto start = Clock::now();
+    // Read after each batch, before the victim's own socket overflows.
+    std::size_t toVictim = 0;
     for (int batch = 0; batch < 20; ++batch) {
         for (int i = 0; i < 1000; ++i)
             victim.send(server.endpoint(), LinkGuard::request(static_cast<std::uint32_t>(batch * 1000 + i), key));
-        std::this_thread::sleep_for(50ms);
+        toVictim += victim.received(Clock::now() + 50ms).size();
     }
-    const auto toVictim = victim.received(Clock::now() + 200ms).size();
+    toVictim += victim.received(Clock::now() + 200ms).size();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_GT(toVictim, 0u);
     EXPECT_LE(static_cast<double>(toVictim), 512 + 256 * seconds);
