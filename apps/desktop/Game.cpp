@@ -56,6 +56,7 @@ void setUpServices(const Settings& settings) {
     game.policyHost = settings.policyHost;
     if (!settings.matchServer.empty())
         game.matchServer = settings.matchServer;
+    game.matchServerKey = settings.matchServerKey;
     if (!settings.matchAppId.empty())
         game.applicationId = settings.matchAppId;
 }

@@ -3,6 +3,7 @@
 #include "Locale.h"
 #include "cloud/CloudFolder.h"
 #include "multiplayer/Endpoint.h"
+#include "multiplayer/Identity.h"
 
 #include <CLI/App.hpp>
 #include <CLI/Config.hpp>
@@ -74,6 +75,13 @@ bool acceptEndpoint(const std::string& value) {
     return multiplayer::Endpoint::parse(value).has_value();
 }
 
+bool acceptServerKey(std::string& value) {
+    const auto key = multiplayer::parsePublicKey(value);
+    if (key)
+        value = multiplayer::toText(*key);
+    return key.has_value();
+}
+
 bool acceptAccount(const std::string& value) {
     return !value.empty() && value.size() <= CloudFolder::kMaxAccountBytes;
 }
@@ -116,6 +124,9 @@ void addServiceOptions(CLI::App& app, Settings& settings) {
     addSetting(app, "match-server", "HOST:PORT", settings.matchServer,
                "Where korvane-rooms listens; by default " + multiplayer::Endpoint{}.toString())
         ->transform(rule("of the form HOST:PORT", acceptEndpoint));
+    addSetting(app, "match-server-key", "KEY", settings.matchServerKey,
+               "The identity key that korvane-rooms prints at its start; then no other server is answered")
+        ->transform(rule("64 hexadecimal digits", acceptServerKey));
     addSetting(app, "app-id", "ID", settings.matchAppId, "Only games with the same id meet on a match server");
     addSetting(app, "time-host", "HOST", settings.timeHost, "Answers /ts with the time; by default the system clock")
         ->transform(host);

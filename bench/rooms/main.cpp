@@ -357,8 +357,9 @@ private:
 // Datagrams forged under the address and port of one honest player at a time, a new one each round, learnt as a
 // stranger on the path would, from a copy of what the player sends: disconnects and unreliable commands for every
 // slot and session, events for the player's partner under its link's slot, one datagram that the player really sent
-// again and again, connects from the player's address, then a new player from that address who must get in within three
-// seconds, and disconnects sent to the player as if from the server. Runs of a few seconds see each kind at least once.
+// again and again, copies of it altered a bit at a time under fresh counters, connects from the player's address,
+// then a new player from that address who must get in within three seconds, and disconnects sent to the player as if
+// from the server. Runs of a few seconds see each kind at least once.
 class Forgeries final : public Attack {
 public:
     Forgeries(const Endpoint& server, std::size_t bots)
@@ -406,14 +407,18 @@ public:
     }
 
 private:
-    enum class Kind { Disconnects, UnreliableCommands, Events, Replays, Connects, AsTheServer };
-    static constexpr std::array kKinds{
-        "disconnects for every slot and session", "unreliable commands for every slot and session",
-        "datagrams of events for the partner",    "replays of a datagram the player sent",
-        "connects from the player's address",     "disconnects posing as the server"};
+    enum class Kind { Disconnects, UnreliableCommands, Events, Replays, Alterations, Connects, AsTheServer };
+    static constexpr std::array kKinds{"disconnects for every slot and session",
+                                       "unreliable commands for every slot and session",
+                                       "datagrams of events for the partner",
+                                       "replays of a datagram the player sent",
+                                       "altered copies of a datagram the player sent",
+                                       "connects from the player's address",
+                                       "disconnects posing as the server"};
     // About 60,000 datagrams a second, as fast as one stranger on a fast line.
     static constexpr std::size_t kPerService = 64;
     static constexpr std::size_t kReplays = 1100;
+    static constexpr int kAlterationRounds = 20;
     static constexpr auto kFloodInterval = 20ms;
     // How long the connects flood the address before a new player dials from it, and how long it may take.
     static constexpr auto kFloodLead = 500ms;
@@ -477,6 +482,9 @@ private:
         case Kind::Replays:
             m_datagrams.assign(kReplays, heard->payload);
             break;
+        case Kind::Alterations:
+            m_datagrams = alterations(heard->payload, 0x7FFF0000, kAlterationRounds);
+            break;
         case Kind::Connects:
             m_victimId = victim;
             m_nextFlood = Clock::now();
@@ -524,7 +532,7 @@ private:
             sockaddr_in from = m_victim;
             if (i % 2 == 1)
                 from.sin_port = htons(static_cast<std::uint16_t>(std::uniform_int_distribution(1024, 65535)(m_random)));
-            sendForged(attacks::connectDatagram(i, static_cast<std::uint32_t>(m_random())), from);
+            sendForged(attacks::connectDatagram(static_cast<std::uint32_t>(m_random())), from);
         }
     }
 

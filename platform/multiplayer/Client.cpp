@@ -13,7 +13,7 @@ bool Client::connect(const ConnectOptions& options) {
     if (m_connection)
         return false;
     wire::Hello hello{wire::kProtocolVersion, m_appId, m_appVersion, options.userId, options.userName};
-    m_connection = std::make_unique<Connection>(m_listener, options.server, options.localHost, std::move(hello));
+    m_connection = std::make_unique<Connection>(m_listener, options, std::move(hello));
     return true;
 }
 

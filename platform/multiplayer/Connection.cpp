@@ -32,11 +32,10 @@ std::future<std::optional<HostAddress>> lookUp(const std::string& host) {
 
 } // namespace
 
-Client::Connection::Connection(Listener& listener, const Endpoint& server, const std::string& localHost,
-                               wire::Hello hello)
-    : m_listener(listener), m_hello(std::move(hello)), m_port(server.port),
-      m_from(localHost.empty() ? std::optional<HostAddress>(0) : parseHostAddress(localHost)),
-      m_address(lookUp(server.host)), m_connectDeadline(Clock::now() + kConnectTimeout) {}
+Client::Connection::Connection(Listener& listener, const ConnectOptions& options, wire::Hello hello)
+    : m_listener(listener), m_hello(std::move(hello)), m_server(options.server), m_serverKey(options.serverKey),
+      m_from(options.localHost.empty() ? std::optional<HostAddress>(0) : parseHostAddress(options.localHost)),
+      m_address(lookUp(options.server.host)), m_connectDeadline(Clock::now() + kConnectTimeout) {}
 
 Client::Connection::~Connection() {
     hangUp();
@@ -76,7 +75,7 @@ void Client::Connection::dialOnceResolved() {
     if (m_address.wait_for(std::chrono::seconds::zero()) != std::future_status::ready)
         return;
     if (const auto address = m_address.get(); address && m_from)
-        m_transport = Transport::dial(*address, m_port, *m_from);
+        m_transport = Transport::dial(*address, m_server.port, *m_from, m_serverKey);
     if (!m_transport)
         fail(&Listener::connectReturn, Error::Unreachable);
 }
@@ -129,6 +128,12 @@ void Client::Connection::linkClosed(LinkId, Error reason) {
         fail(&Listener::serverErrorReturn, reason);
     else
         fail(&Listener::connectionErrorReturn, m_state == State::Connecting ? Error::Unreachable : reason);
+}
+
+// The player is told no more than for a server that does not answer, which is what this one is to it.
+void Client::Connection::serverUnproven(LinkId) {
+    m_listener.warningReturn("the server at " + m_server.toString() +
+                             " did not prove the identity key that this game was given, so it is not answered");
 }
 
 bool Client::Connection::handle(const wire::Welcome&) {

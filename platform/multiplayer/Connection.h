@@ -11,7 +11,7 @@ namespace multiplayer {
 // One run of a client, from looking the server up to the end of the link.
 class Client::Connection final : private Transport::Handler {
 public:
-    Connection(Listener& listener, const Endpoint& server, const std::string& localHost, wire::Hello hello);
+    Connection(Listener& listener, const ConnectOptions& options, wire::Hello hello);
     ~Connection() override;
 
     State state() const { return m_state; }
@@ -37,6 +37,7 @@ private:
     void packetReceived(LinkId link, ByteView packet) override;
     void packetRefused(LinkId link) override;
     void linkClosed(LinkId link, Error reason) override;
+    void serverUnproven(LinkId link) override;
 
     // Each returns false when the message does not suit the state.
     bool handle(const wire::Welcome&);
@@ -51,7 +52,8 @@ private:
 
     Listener& m_listener;
     wire::Hello m_hello;
-    std::uint16_t m_port;
+    Endpoint m_server;
+    std::optional<PublicKey> m_serverKey;
     // Unset when the local address given is not one.
     std::optional<HostAddress> m_from;
     std::future<std::optional<HostAddress>> m_address;

@@ -1,7 +1,7 @@
 #include "multiplayer/Transport.h"
 
 #include "Datagram.h"
-#include "multiplayer/LinkGuard.h"
+#include "LinkGuard.h"
 #include "multiplayer/TokenBucket.h"
 
 #include <enet/enet.h>
@@ -119,8 +119,9 @@ void capResends(ENetPeer& peer) {
 // looked at next, and a link that passes a bound is refused before ENet holds any of it.
 class EnetTransport final : public Transport, private LinkGuard::Screen {
 public:
-    EnetTransport(HostPtr host, LinkGuard::Role role)
-        : m_links(host->peerCount), m_host(std::move(host)), m_guard(*m_host, role, this) {}
+    template <class Proof>
+    EnetTransport(HostPtr host, const Proof& proof)
+        : m_links(host->peerCount), m_host(std::move(host)), m_guard(*m_host, proof, this) {}
 
     // Once the link is open, as told to the handler, or from the dial on.
     void report(LinkId link) {
@@ -165,6 +166,8 @@ public:
         }
         checkLinks(handler);
         reportRefused(handler);
+        if (std::exchange(m_unproven, false))
+            handler.serverUnproven(kDialledLink);
     }
 
     std::chrono::milliseconds silence(LinkId link) const override {
@@ -275,6 +278,8 @@ private:
         const std::size_t held = linksOf(address);
         return held < kLinksAnyAddressMayHold || m_freeSlots > held + 1;
     }
+
+    void unproven() override { m_unproven = true; }
 
     // ENet opens a link in the first free slot. When there is none, the link that has waited longest for the end of
     // its handshake gives way, so that connects from addresses that never answer cannot keep a real player out.
@@ -458,6 +463,7 @@ private:
     // Links that the other end began to open, oldest first, each with the time it was first seen. Some may have been
     // opened or freed since.
     std::deque<HalfOpen> m_halfOpen;
+    bool m_unproven = false;
     HostPtr m_host;
     LinkGuard m_guard;
 };
@@ -474,7 +480,7 @@ std::optional<HostAddress> resolveHost(const std::string& host) {
     return enet_address_set_host(&address, host.c_str()) == 0 ? std::optional(address.host) : std::nullopt;
 }
 
-std::unique_ptr<Transport> Transport::listen(HostAddress address, std::uint16_t port) {
+std::unique_ptr<Transport> Transport::listen(HostAddress address, std::uint16_t port, const Identity& identity) {
     const ENetAddress local{address, port};
     HostPtr host = createHost(&local, kMaxLinks);
     if (!host)
@@ -482,10 +488,11 @@ std::unique_ptr<Transport> Transport::listen(HostAddress address, std::uint16_t 
     // The system may grant less, which `receiveBuffer` tells. ENet's own bound on the links of one address is left
     // at its default, the number of slots, since the transport bounds them by what they cost the others.
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, static_cast<int>(kServerReceiveBuffer));
-    return std::make_unique<EnetTransport>(std::move(host), LinkGuard::Role::Server);
+    return std::make_unique<EnetTransport>(std::move(host), identity);
 }
 
-std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t port, HostAddress from) {
+std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t port, HostAddress from,
+                                           std::optional<PublicKey> serverKey) {
     const ENetAddress remote{address, port};
     const ENetAddress local{from, 0};
     HostPtr host = createHost(from != 0 ? &local : nullptr, 1);
@@ -493,7 +500,7 @@ std::unique_ptr<Transport> Transport::dial(HostAddress address, std::uint16_t po
         return nullptr;
     ENetHost& dialling = *host;
     // The guard lowers the host's datagram size, which the connect announces.
-    auto transport = std::make_unique<EnetTransport>(std::move(host), LinkGuard::Role::Client);
+    auto transport = std::make_unique<EnetTransport>(std::move(host), serverKey);
     if (!enet_host_connect(&dialling, &remote, kChannelCount, 0))
         return nullptr;
     transport->report(kDialledLink);

@@ -12,6 +12,8 @@ struct GameSettings {
     // "name:port" of the match server (empty: the one on this machine), and the id under which the game is known there.
     std::string matchServer;
     std::string applicationId = "6b0d7c52-3e1a-4f89-a4c7-92d5e8b1f360";
+    // The match server's identity key, as it prints it; empty when any server that answers is taken.
+    std::string matchServerKey;
 
     static GameSettings& current();
 };

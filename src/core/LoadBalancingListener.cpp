@@ -19,6 +19,10 @@ void fail(Error error) {
 
 } // namespace
 
+void LoadBalancingListener::warningReturn(const std::string& line) {
+    engine::log::warning("match server: {}", line);
+}
+
 void LoadBalancingListener::connectReturn(Error error) {
     if (error == Error::None)
         manager().setState(PhotonManager::ePhoton_Connected);

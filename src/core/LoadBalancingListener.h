@@ -10,6 +10,7 @@ public:
     void clientErrorReturn(multiplayer::Error error) override;
     void serverErrorReturn(multiplayer::Error error) override;
     void disconnectReturn() override;
+    void warningReturn(const std::string& line) override;
 
     void joinRandomRoomReturn(multiplayer::Error error) override;
     void joinRoomEventAction(int playerCount) override;

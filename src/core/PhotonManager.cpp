@@ -30,6 +30,14 @@ multiplayer::Endpoint matchServer() {
     return multiplayer::Endpoint::parse(GameSettings::current().matchServer).value_or(multiplayer::Endpoint{});
 }
 
+// A key that does not parse refuses every server rather than none.
+std::optional<multiplayer::PublicKey> matchServerKey() {
+    const std::string& text = GameSettings::current().matchServerKey;
+    if (text.empty())
+        return std::nullopt;
+    return multiplayer::parsePublicKey(text).value_or(multiplayer::PublicKey{});
+}
+
 } // namespace
 
 PhotonManager* PhotonManager::getInstance() {
@@ -83,7 +91,7 @@ void PhotonManager::serviceLoop(const multiplayer::Endpoint& server) {
     const std::string userId = std::to_string(static_cast<std::uint32_t>(engine::clock::nowMicroseconds() / 1000));
     if (m_szUserName.empty())
         m_szUserName = "user" + userId;
-    m_pClient->connect({server, userId, m_szUserName});
+    m_pClient->connect({server, userId, m_szUserName, "", matchServerKey()});
 
     while (isServing())
         tick();

@@ -11,10 +11,10 @@
 #include "engine/Clock.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 
 #include <fmt/core.h>
 
-#include <random>
 #include <stdexcept>
 
 namespace files = engine::files;
@@ -138,7 +138,9 @@ void hGameControl::savedGame_Load() {
 void hGameControl::provideComputerId() {
     if (!m_strComputerId.empty())
         return;
-    m_strComputerId = fmt::format("{:08x}{:08x}", std::random_device()(), std::random_device()());
+    std::uint64_t id = 0;
+    engine::random::fromSystem(&id, sizeof id);
+    m_strComputerId = fmt::format("{:016x}", id);
     if (!save::updateDictionary(m_strWritablePath + save::kFlagFile, {{kComputerKey, m_strComputerId}}))
         engine::log::warning("cannot save the id of this computer");
 }

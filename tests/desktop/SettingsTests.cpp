@@ -48,13 +48,19 @@ TEST_F(Settings, FlagsWinOverTheEnvironmentAndThatOverTheFile) {
     EXPECT_TRUE(m_settings.debugKeys);
 }
 
+TEST_F(Settings, TheServerKeyIsReadInEitherCaseAndKeptInOne) {
+    const std::string key(64, 'A');
+    ASSERT_EQ(parse({"--match-server-key", key.c_str()}), "");
+    EXPECT_EQ(m_settings.matchServerKey, std::string(64, 'a'));
+}
+
 TEST_F(Settings, ABadValueIsNamedWhereverItComesFrom) {
     const std::pair<const char*, const char*> kBad[] = {
         {"--lang", "16"},           {"--country", "../"},
         {"--match-server", "host"}, {"--time-host", "http://plain.test"},
         {"--policy-host", "a:b"},   {"--content-host", "user@host/path"},
         {"--log-level", "loud"},    {"--ca-file", "/no/such/file"},
-        {"--config", "/no/such"},
+        {"--config", "/no/such"},   {"--match-server-key", "3f9a"},
     };
     for (const auto& [flag, value] : kBad)
         EXPECT_THAT(parse({flag, value}), HasSubstr(value));

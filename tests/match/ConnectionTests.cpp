@@ -1,6 +1,7 @@
 #include "MatchTest.h"
 
 #include "core/GameSettings.h"
+#include "multiplayer/Identity.h"
 
 #include <csignal>
 
@@ -34,6 +35,25 @@ TEST_F(MatchConnection, SearchWithoutAServerEndsAndCanBeCancelled) {
     server.stop(SIGKILL);
     search();
     await("the connection to end", PhotonManager::isIdle);
+    EXPECT_TRUE(driver.hasImage("bt_cancel"));
+    play(20);
+    driver.tapButton("bt_cancel");
+    EXPECT_TRUE(driver.findButton("mode_classic"));
+}
+
+// The game was given another key than the server's, as when a relay answers in the server's place.
+TEST_F(MatchConnection, AServerThatCannotProveThePinnedKeyIsTakenForAnUnreachableOne) {
+    multiplayer::PublicKey other;
+    multiplayer::randomBytes(other);
+    GameSettings::current().matchServerKey = multiplayer::toText(other);
+    testing::internal::CaptureStderr();
+    search();
+    await("the connection to end", PhotonManager::isIdle);
+    const std::string log = testing::internal::GetCapturedStderr();
+    GameSettings::current().matchServerKey.clear();
+    EXPECT_THAT(log, HasSubstr("did not prove the identity key"));
+    EXPECT_THAT(log, HasSubstr("server unreachable"));
+    EXPECT_EQ(server.log(), server.greeting());
     EXPECT_TRUE(driver.hasImage("bt_cancel"));
     play(20);
     driver.tapButton("bt_cancel");

@@ -24,9 +24,10 @@ inline constexpr auto kSettleTime = 10s;
 
 // A player who raises a numbered event every `kEventInterval` once seated, and notes every trouble it is told of.
 struct Phone final : multiplayer::Listener {
-    Phone(const multiplayer::Endpoint& server, const std::string& appId, const std::string& localHost = "")
+    Phone(const multiplayer::Endpoint& server, const std::string& appId, const std::string& localHost = "",
+          std::optional<multiplayer::PublicKey> serverKey = std::nullopt, const std::string& userName = "phone")
         : client(*this, appId, "1") {
-        client.connect({server, "1", "phone", localHost});
+        client.connect({server, "1", userName, localHost, serverKey});
     }
 
     void connectReturn(multiplayer::Error error) override {
@@ -45,6 +46,7 @@ struct Phone final : multiplayer::Listener {
         trouble.push_back(std::string("server: ") + multiplayer::describe(error));
     }
     void disconnectReturn() override { trouble.push_back("disconnected"); }
+    void warningReturn(const std::string& line) override { warnings.push_back(line); }
     void joinRoomEventAction(int playerCount) override { players = playerCount; }
     void leaveRoomEventAction() override { trouble.push_back("opponent left"); }
     void customEventAction(std::uint8_t, multiplayer::ByteView payload) override {
@@ -71,6 +73,7 @@ struct Phone final : multiplayer::Listener {
     std::uint32_t received = 0;
     Clock::time_point nextEvent;
     std::vector<std::string> trouble;
+    std::vector<std::string> warnings;
 };
 
 // Pairs of phones whose datagrams all pass one relay, and a real korvane-rooms.

@@ -4,7 +4,10 @@
 #include "RoomsProcess.h"
 #include "multiplayer/Wire.h"
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <fstream>
 
 namespace {
 
@@ -27,7 +30,7 @@ TEST_F(RoomsProgram, LogsItsRoomsAndSaysGoodbyeOnSigterm) {
     EXPECT_EQ(m_server.stop(SIGTERM), 0);
     expectHeard(ann, {"server: server stopped", "disconnected"});
     expectHeard(bob, {"server: server stopped", "disconnected"});
-    EXPECT_EQ(m_server.log(), serverGreeting(m_endpoint) + "room 1: user1 (1) meets user2 (2)\nstopped\n");
+    EXPECT_EQ(m_server.log(), m_server.greeting() + "room 1: user1 (1) meets user2 (2)\nstopped\n");
 }
 
 TEST_F(RoomsProgram, AKilledServerEndsEveryKindOfConnection) {
@@ -66,9 +69,42 @@ TEST_F(RoomsProgramAndIntruder, APacketTooLargeDropsItsSenderAtOnce) {
 
     ann.say("still playing");
     expectHeard(bob, {"0 still playing"});
-    EXPECT_EQ(m_server.log(), serverGreeting(m_endpoint) +
+    EXPECT_EQ(m_server.log(), m_server.greeting() +
                                   "room 1: user1 (1) meets user2 (2)\nroom 2: intruder (9) meets user3 (3)\n"
                                   "dropped intruder (9): invalid message\n");
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// The key outlives the process, stays the owner's alone, and a server never starts on a key it cannot read.
+TEST(RoomsProgramIdentity, IsKeptPrivateInTheDataFolderAcrossStarts) {
+    char pattern[] = "/tmp/identity-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = std::filesystem::path(pattern) / "rooms";
+    const std::filesystem::path file = folder / "identity.key";
+    multiplayer::PublicKey first{};
+    {
+        const RoomsProcess server(folder);
+        first = server.identityKey();
+    }
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    chmod(folder.c_str(), 0755);
+    chmod(file.c_str(), 0644);
+    {
+        const RoomsProcess server(folder);
+        EXPECT_EQ(server.identityKey(), first);
+    }
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    std::ofstream(file, std::ios::trunc) << std::string(64, 'x') << '\n';
+    EXPECT_THROW(RoomsProcess{folder}, std::runtime_error);
+    std::filesystem::remove_all(pattern);
 }
 
 } // namespace

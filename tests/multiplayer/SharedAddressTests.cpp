@@ -124,7 +124,8 @@ protected:
     void packetRefused(LinkId) override {}
     void linkClosed(LinkId link, Error) override { --m_linksOf[m_addressOf[link]]; }
 
-    std::unique_ptr<Transport> m_server = Transport::listen(*parseHostAddress(kDefaultHost), 0);
+    std::unique_ptr<Transport> m_server =
+        Transport::listen(*parseHostAddress(kDefaultHost), 0, multiplayer::Identity::generate());
     std::deque<Dialler> m_diallers;
     std::map<LinkId, HostAddress> m_addressOf;
     std::map<HostAddress, std::size_t> m_linksOf;

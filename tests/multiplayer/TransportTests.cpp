@@ -46,8 +46,8 @@ struct Nesting : Quiet {
 
 TEST(Transport, AHandlerThatPollsAnotherTransportLeavesItsOwnScreened) {
     const HostAddress loopback = *parseHostAddress(kDefaultHost);
-    const auto server = Transport::listen(loopback, 0);
-    const auto other = Transport::listen(loopback, 0);
+    const auto server = Transport::listen(loopback, 0, Identity::generate());
+    const auto other = Transport::listen(loopback, 0, Identity::generate());
     BareHost sender({kDefaultHost, server->port()});
     Nesting handler(*other, sender);
     const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -79,7 +79,7 @@ struct Deaf : Quiet {
 };
 
 TEST(Transport, ALinkWhoseOtherEndNeverAcknowledgesDies) {
-    const auto server = Transport::listen(*parseHostAddress(kDefaultHost), 0);
+    const auto server = Transport::listen(*parseHostAddress(kDefaultHost), 0, multiplayer::Identity::generate());
     BareHost stranger({kDefaultHost, server->port()});
     Deaf handler;
     auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -110,7 +110,7 @@ TEST(Transport, AServerKnowsTheReceiveBufferThatTheSystemGranted) {
     const std::size_t allowed = largestReceiveBuffer();
     if (allowed == 0)
         GTEST_SKIP() << "the system does not say what it allows";
-    const auto server = Transport::listen(*parseHostAddress(kDefaultHost), 0);
+    const auto server = Transport::listen(*parseHostAddress(kDefaultHost), 0, multiplayer::Identity::generate());
     EXPECT_EQ(server->receiveBuffer(), std::min(allowed, Transport::kServerReceiveBuffer));
 }
 

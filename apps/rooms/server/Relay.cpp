@@ -20,11 +20,11 @@ constexpr std::size_t kCrowdedHeadroom = 32;
 constexpr std::chrono::seconds kIdleAddressPause{30};
 constexpr std::chrono::milliseconds kLaggardCheckInterval{250};
 
-std::unique_ptr<Transport> listenOn(const multiplayer::Endpoint& endpoint) {
+std::unique_ptr<Transport> listenOn(const multiplayer::Endpoint& endpoint, const multiplayer::Identity& identity) {
     const auto address = multiplayer::resolveHost(endpoint.host);
     if (!address)
         throw std::runtime_error("unknown host " + endpoint.host);
-    auto transport = Transport::listen(*address, endpoint.port);
+    auto transport = Transport::listen(*address, endpoint.port, identity);
     if (!transport)
         throw std::runtime_error("cannot listen on " + endpoint.toString());
     return transport;
@@ -32,8 +32,8 @@ std::unique_ptr<Transport> listenOn(const multiplayer::Endpoint& endpoint) {
 
 } // namespace
 
-Server::Relay::Relay(const multiplayer::Endpoint& endpoint, Log log)
-    : m_log(std::move(log)), m_transport(listenOn(endpoint)), m_endpoint{endpoint.host, m_transport->port()} {
+Server::Relay::Relay(const multiplayer::Endpoint& endpoint, Log log, const multiplayer::Identity& identity)
+    : m_log(std::move(log)), m_transport(listenOn(endpoint, identity)), m_endpoint{endpoint.host, m_transport->port()} {
     m_log("listening on " + m_endpoint.toString());
     // What does not fit is lost in a burst, and costs the players a resend.
     if (const std::size_t granted = m_transport->receiveBuffer(); granted < Transport::kServerReceiveBuffer)

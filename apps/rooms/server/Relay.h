@@ -15,7 +15,7 @@ using Clock = TokenBucket::Clock;
 // The server's side of every connection.
 class Server::Relay final : private multiplayer::Transport::Handler {
 public:
-    Relay(const multiplayer::Endpoint& endpoint, Log log);
+    Relay(const multiplayer::Endpoint& endpoint, Log log, const multiplayer::Identity& identity);
     ~Relay() override;
 
     const multiplayer::Endpoint& endpoint() const { return m_endpoint; }

@@ -4,8 +4,8 @@
 
 namespace rooms {
 
-Server::Server(const multiplayer::Endpoint& endpoint, Log log)
-    : m_relay(std::make_unique<Relay>(endpoint, std::move(log))) {}
+Server::Server(const multiplayer::Endpoint& endpoint, Log log, const multiplayer::Identity& identity)
+    : m_relay(std::make_unique<Relay>(endpoint, std::move(log), identity)) {}
 
 Server::~Server() = default;
 

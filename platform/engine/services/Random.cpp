@@ -1,17 +1,39 @@
 #include "engine/Random.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <random>
 
 namespace engine::random {
 namespace {
 
 std::mt19937_64& generator() {
-    static std::mt19937_64 numbers(std::random_device{}());
+    static std::mt19937_64 numbers([] {
+        std::uint64_t value = 0;
+        fromSystem(&value, sizeof value);
+        return value;
+    }());
     return numbers;
 }
 
 } // namespace
+
+// The call blocks only until the system has gathered entropy once after its boot.
+void fromSystem(void* data, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t got = getrandom(bytes, size, 0);
+        if (got < 0 && errno != EINTR)
+            std::abort();
+        if (got > 0) {
+            bytes += got;
+            size -= static_cast<std::size_t>(got);
+        }
+    }
+}
 
 void seed(std::uint64_t value) {
     generator().seed(value);

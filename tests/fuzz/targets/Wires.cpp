@@ -92,10 +92,10 @@ std::optional<HostAddress> multiplayer::resolveHost(const std::string&) {
     return 0;
 }
 
-std::unique_ptr<Transport> Transport::listen(HostAddress, std::uint16_t) {
+std::unique_ptr<Transport> Transport::listen(HostAddress, std::uint16_t, const Identity&) {
     return std::make_unique<fuzz::Wires>();
 }
 
-std::unique_ptr<Transport> Transport::dial(HostAddress, std::uint16_t, HostAddress) {
+std::unique_ptr<Transport> Transport::dial(HostAddress, std::uint16_t, HostAddress, std::optional<PublicKey>) {
     return std::make_unique<fuzz::Wires>();
 }

@@ -216,29 +216,10 @@ std::size_t Idlers::holding() const {
     return std::ranges::count_if(m_links, [](const auto& link) { return link->greeted && !link->host.droppedFor; });
 }
 
-Bytes connectDatagram(std::uint16_t outgoingPeer, std::uint32_t connectId) {
-    struct {
-        ENetProtocolHeader header;
-        ENetProtocolConnect connect;
-    } ENET_PACKED datagram{};
-    datagram.header.peerID =
-        ENET_HOST_TO_NET_16(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
-    datagram.header.sentTime = ENET_HOST_TO_NET_16(enet_time_get() & 0xFFFF);
-    ENetProtocolConnect& connect = datagram.connect;
-    connect.header.command = acknowledged(ENET_PROTOCOL_COMMAND_CONNECT);
-    connect.header.channelID = 0xFF;
-    connect.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
-    connect.outgoingPeerID = ENET_HOST_TO_NET_16(outgoingPeer);
-    connect.incomingSessionID = 0xFF;
-    connect.outgoingSessionID = 0xFF;
-    connect.mtu = ENET_HOST_TO_NET_32(ENET_HOST_DEFAULT_MTU);
-    connect.windowSize = ENET_HOST_TO_NET_32(ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE);
-    connect.channelCount = ENET_HOST_TO_NET_32(1);
-    connect.packetThrottleInterval = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_INTERVAL);
-    connect.packetThrottleAcceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_ACCELERATION);
-    connect.packetThrottleDeceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_DECELERATION);
-    connect.connectID = ENET_HOST_TO_NET_32(connectId);
-    return bytesOf(datagram);
+Bytes connectDatagram(std::uint32_t connectId) {
+    multiplayer::PublicKey key;
+    multiplayer::randomBytes(key);
+    return multiplayer::LinkGuard::request(connectId, key);
 }
 
 void floodConnects(const multiplayer::Endpoint& server, const std::vector<multiplayer::HostAddress>& from,
@@ -257,7 +238,7 @@ void floodConnects(const multiplayer::Endpoint& server, const std::vector<multip
         const std::size_t share = (count - sent) / (from.size() - i);
         sent += share;
         for (std::size_t j = 0; j < share; ++j) {
-            Bytes datagram = connectDatagram(static_cast<std::uint16_t>(j), connectId++);
+            Bytes datagram = connectDatagram(connectId++);
             const ENetBuffer buffer{datagram.data(), datagram.size()};
             enet_socket_send(socket, &to, &buffer, 1);
         }
@@ -280,7 +261,7 @@ Bytes forged(std::uint16_t slot, std::uint8_t session, multiplayer::ByteView com
         guess(4);
     datagram.insert(datagram.end(), commands.begin(), commands.end());
     if (guessed)
-        guess(8);
+        guess(multiplayer::LinkGuard::kTagSize);
     return datagram;
 }
 
@@ -324,6 +305,25 @@ std::vector<Bytes> moves(multiplayer::ByteView event, std::uint16_t count, std::
         }
         for (Bytes& datagram : sweep(commands, count, first))
             datagrams.push_back(std::move(datagram));
+    }
+    return datagrams;
+}
+
+Bytes altered(Bytes datagram, std::uint32_t counter, std::size_t at) {
+    const std::size_t header = (datagram[0] & 0x80) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+    for (std::size_t i = 0; i < 4 && header + i < datagram.size(); ++i)
+        datagram[header + i] = static_cast<std::uint8_t>(counter >> (24 - 8 * i));
+    if (at != 0 && at < datagram.size())
+        datagram[at] ^= 1;
+    return datagram;
+}
+
+std::vector<Bytes> alterations(const Bytes& datagram, std::uint32_t counter, int rounds) {
+    std::vector<Bytes> datagrams;
+    for (int round = 0; round < rounds; ++round) {
+        datagrams.push_back(altered(datagram, counter++, 0));
+        for (std::size_t at = sizeof(ENetProtocolHeader) + 4; at < datagram.size(); ++at)
+            datagrams.push_back(altered(datagram, counter++, at));
     }
     return datagrams;
 }

@@ -107,8 +107,8 @@ private:
     std::size_t m_dropped = 0;
 };
 
-// An ENet connect, never followed up, asking for the slot `outgoingPeer` of its sender, as one datagram.
-multiplayer::Bytes connectDatagram(std::uint16_t outgoingPeer, std::uint32_t connectId);
+// The first datagram of a client that asks to connect, never followed up.
+multiplayer::Bytes connectDatagram(std::uint32_t connectId);
 
 // Sends `count` ENet connects that are never followed up, from each address in turn, a few from each.
 void floodConnects(const multiplayer::Endpoint& server, const std::vector<multiplayer::HostAddress>& from,
@@ -133,6 +133,13 @@ multiplayer::Bytes unreliable();
 // The event, in the room's first kind, under every sequence number that the stream of a young link may wait for,
 // for every session of `count` slots from `first` on.
 std::vector<multiplayer::Bytes> moves(multiplayer::ByteView event, std::uint16_t count = 8, std::uint16_t first = 0);
+
+// A datagram that one end of a link sent, with the counter set to `counter` and, unless `at` is 0, one bit of byte
+// `at` flipped: what one who reads the path can make of a sealed datagram.
+multiplayer::Bytes altered(multiplayer::Bytes datagram, std::uint32_t counter, std::size_t at);
+// Copies of the datagram under fresh counters from `counter` on: unchanged, then with each byte past the counter
+// altered in turn, `rounds` times over.
+std::vector<multiplayer::Bytes> alterations(const multiplayer::Bytes& datagram, std::uint32_t counter, int rounds = 1);
 
 } // namespace forgeries
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "LinkGuard.h"
 #include "multiplayer/Endpoint.h"
-#include "multiplayer/LinkGuard.h"
 #include "multiplayer/Transport.h"
 
 #include <enet/enet.h>
@@ -9,16 +9,18 @@
 #include <cstring>
 
 // One end of a link on bare ENet, which sends packets of any size, unlike the game's own transport, and can write
-// datagrams of its link by hand. Its datagrams prove their link as the transport's do, so that what it sends is read.
+// datagrams of its link by hand. Its datagrams are sealed as the transport's are, so that what it sends is read.
 class BareHost {
 public:
-    using Role = multiplayer::LinkGuard::Role;
-
-    // Listens on a free loopback port for one link.
-    BareHost() : m_host(create(&kAnyLoopbackPort)), m_guard(*m_host, Role::Server) {}
-    // Dials the server, from `from` unless that is 0 (any address).
-    explicit BareHost(const multiplayer::Endpoint& server, multiplayer::HostAddress from = 0)
-        : m_host(createFrom(from)), m_guard(*m_host, Role::Client) {
+    // Listens on a free loopback port for one link, under an identity of its own.
+    BareHost() : m_host(create(&kAnyLoopbackPort)), m_guard(*m_host, multiplayer::Identity::generate()) {}
+    // Dials the server, from `from` unless that is 0 (any address). ENet draws its connect id from `randomSeed`, if
+    // given, in place of the random seed that the guard gave it.
+    explicit BareHost(const multiplayer::Endpoint& server, multiplayer::HostAddress from = 0,
+                      std::optional<enet_uint32> randomSeed = std::nullopt)
+        : m_host(createFrom(from)), m_guard(*m_host, std::nullopt) {
+        if (randomSeed)
+            m_host->randomSeed = *randomSeed;
         const ENetAddress address{*multiplayer::parseHostAddress(server.host), server.port};
         m_peer = enet_host_connect(m_host, &address, 1, 0);
         m_otherEnd = address;

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr std::size_t kKeptDatagrams = 256;
+// Far more than a test's matches send.
+constexpr std::size_t kMostPassed = 1 << 18;
 constexpr std::size_t kLargestDatagram = 65536;
 // How often the thread looks at what is due, at most.
 constexpr int kPollMilliseconds = 1;
@@ -82,6 +84,11 @@ std::vector<multiplayer::Bytes> UdpRelay::sentBy(std::size_t player) const {
     return {m_players.at(player).sent.begin(), m_players.at(player).sent.end()};
 }
 
+std::vector<UdpRelay::Passed> UdpRelay::passed() const {
+    const std::lock_guard lock(m_mutex);
+    return m_passed;
+}
+
 void UdpRelay::sendAsPlayer(std::size_t player, const multiplayer::Bytes& datagram) {
     const std::lock_guard lock(m_mutex);
     sendTo(m_players.at(player).socket, m_server, datagram);
@@ -147,6 +154,8 @@ void UdpRelay::readAll(int socket, std::size_t from) {
 }
 
 void UdpRelay::schedule(std::size_t player, bool toServer, multiplayer::Bytes bytes) {
+    if (m_passed.size() < kMostPassed)
+        m_passed.push_back({player, toServer, bytes});
     const auto now = Clock::now();
     if (isCut(now) || std::uniform_real_distribution<double>(0, 1)(m_random) < m_path.loss)
         return;

@@ -48,6 +48,13 @@ public:
     std::size_t playerCount() const;
     // The datagrams that the player sent toward the server, oldest first, as far as they are kept.
     std::vector<multiplayer::Bytes> sentBy(std::size_t player) const;
+    // Every datagram that reached the relay, either way, from the first on, as one who reads the path sees them.
+    struct Passed {
+        std::size_t player = 0;
+        bool toServer = false;
+        multiplayer::Bytes bytes;
+    };
+    std::vector<Passed> passed() const;
     // At once, whatever the path: as the player from its socket toward the server, or as the server to the player.
     void sendAsPlayer(std::size_t player, const multiplayer::Bytes& datagram);
     void sendAsServer(std::size_t player, const multiplayer::Bytes& datagram);
@@ -84,6 +91,7 @@ private:
     std::mt19937 m_random;
     std::vector<Player> m_players;
     std::priority_queue<Due, std::vector<Due>, std::greater<>> m_due;
+    std::vector<Passed> m_passed;
     Clock::time_point m_cutFrom;
     Clock::time_point m_cutUntil;
     std::jthread m_thread;

@@ -32,6 +32,8 @@ struct Settings {
 
     std::string matchServer;
     std::string matchAppId;
+    // The identity key that the match server prints, as 64 hexadecimal digits; empty when not pinned.
+    std::string matchServerKey;
 
     bool debugKeys = false;
     engine::log::Level logLevel = engine::log::Level::Info;

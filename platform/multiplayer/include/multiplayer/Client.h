@@ -1,6 +1,7 @@
 #pragma once
 
 #include "multiplayer/Endpoint.h"
+#include "multiplayer/Identity.h"
 #include "multiplayer/Types.h"
 
 #include <chrono>
@@ -24,6 +25,8 @@ public:
     virtual void serverErrorReturn(Error) {}
     // The last call of every connection, asked for or not: it also follows each of the failures above.
     virtual void disconnectReturn() {}
+    // Something for the log that the player is not told, such as a server that could not prove its identity.
+    virtual void warningReturn(const std::string& /*line*/) {}
 
     // The outcome of `opJoinRandomRoom`.
     virtual void joinRandomRoomReturn(Error) {}
@@ -42,6 +45,10 @@ struct ConnectOptions {
     std::string userName;
     // The dotted address to send from; any when empty. The server takes only a few players from one address.
     std::string localHost;
+    // The server's identity key, as it prints it at its start. With it, a server that cannot prove that key is never
+    // answered, and the connect ends as for an unreachable one. Without it, the link is encrypted against anyone who
+    // only reads the path, but whoever sits on it from the first datagram on could pose as the server.
+    std::optional<PublicKey> serverKey;
 };
 
 // One player's connection to the match server, which pairs players of the same application id and version.

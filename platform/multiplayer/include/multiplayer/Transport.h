@@ -1,5 +1,6 @@
 #pragma once
 
+#include "multiplayer/Identity.h"
 #include "multiplayer/Types.h"
 
 #include <chrono>
@@ -18,10 +19,11 @@ std::optional<HostAddress> resolveHost(const std::string& host);
 // Names a link while it is open. A later link may get the same id.
 using LinkId = std::size_t;
 
-// Reliable, ordered packets over one UDP socket, for both ends of a connection. Nothing is encrypted, but every
-// datagram proves that it comes from the other end of its link, and a replayed one is dropped (see LinkGuard.h): a
-// stranger who knows a player's address and port can neither end, slow nor join that player's link, and a connect
-// takes a slot only once its sender has shown that it hears at its address.
+// Reliable, ordered packets over one UDP socket, for both ends of a connection. Every datagram is encrypted under keys
+// that the two ends agree as the link opens, proves that it comes from the other end of its link, and is dropped when
+// replayed (see LinkGuard.h in the sources): whoever reads the path cannot read a link, and a stranger who knows a
+// player's address and port can neither end, slow nor join that player's link. A connect takes a slot only once its
+// sender has shown that it hears at its address. A client that knows the server's identity key talks to nobody else.
 //
 // A transport, and the handler it calls, are used from one thread at a time.
 class Transport {
@@ -46,6 +48,9 @@ public:
         virtual void packetRefused(LinkId link) = 0;
         // The reason is the one the other end gave, or `Error::ConnectionLost`.
         virtual void linkClosed(LinkId link, Error reason) = 0;
+        // A dialled link was answered by a server that showed another identity than the one it was to prove. The link
+        // goes on waiting for the true server, once; nothing more follows from this answer.
+        virtual void serverUnproven(LinkId /*link*/) {}
     };
 
     // The one link of a transport made by `dial`.
@@ -55,10 +60,12 @@ public:
     // players, a slot while at least as many stay free as it then holds, and always up to four. Frees a link that has
     // not finished opening within about six seconds, or sooner when every slot is taken and another asks to open. A
     // link follows its other end to a new address or port.
-    static std::unique_ptr<Transport> listen(HostAddress address, std::uint16_t port);
+    // Clients that were given the public half of `identity` take this server for their own.
+    static std::unique_ptr<Transport> listen(HostAddress address, std::uint16_t port, const Identity& identity);
     // Starts to open a link, from `from` unless that is 0 (any address); `poll` reports it opened or closed. Null when
-    // no socket is to be had.
-    static std::unique_ptr<Transport> dial(HostAddress address, std::uint16_t port, HostAddress from = 0);
+    // no socket is to be had. With `serverKey`, only a server that proves that identity is answered.
+    static std::unique_ptr<Transport> dial(HostAddress address, std::uint16_t port, HostAddress from = 0,
+                                           std::optional<PublicKey> serverKey = std::nullopt);
 
     virtual ~Transport() = default;
 

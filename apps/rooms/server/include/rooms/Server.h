@@ -1,6 +1,7 @@
 #pragma once
 
 #include "multiplayer/Endpoint.h"
+#include "multiplayer/Identity.h"
 
 #include <chrono>
 #include <functional>
@@ -18,8 +19,10 @@ public:
     static constexpr int kMessagesPerSecond = 60;
     static constexpr int kMessageBurst = 120;
 
-    // Logs "listening on HOST:PORT" first. Throws std::runtime_error when it cannot listen there.
-    Server(const multiplayer::Endpoint& endpoint, Log log);
+    // Logs "listening on HOST:PORT" first. Throws std::runtime_error when it cannot listen there. Clients that were
+    // given the public half of `identity` take this server for their own.
+    Server(const multiplayer::Endpoint& endpoint, Log log,
+           const multiplayer::Identity& identity = multiplayer::Identity::generate());
     // Tells every client that the server stopped.
     ~Server();
 
