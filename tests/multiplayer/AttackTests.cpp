@@ -444,7 +444,7 @@ TEST_F(UnderAttack, RoomsThatNeverCarryAGameAreLetGo) {
     EXPECT_GT(Clock::now() - seated, 25s);
     expectRoomsPlayedOn();
     expectResultScreensKept();
-    EXPECT_NE(m_server.log().find(": no game in 3"), std::string::npos) << m_server.log();
+    EXPECT_NE(m_server.log().find(": let go, no game in 3"), std::string::npos) << m_server.log();
 }
 
 // Behind a carrier's NAT many phones share an address. On a crowded server, one of them that sits idle and is let

@@ -21,8 +21,9 @@ constexpr std::size_t kCrowdedHeadroom = 32;
 // The game's two players tell each other who they are the moment they meet, and again every two seconds for twenty
 // if they must; a room that has carried nothing of a game for this long after it filled holds no match.
 constexpr std::chrono::seconds kFirstEventLimit{30};
-// On a path that loses much, the first of them may take a few resends.
-constexpr std::chrono::seconds kCrowdedFirstEventLimit{2};
+// When the slots are nearly all taken, a room gives way as soon as an idle link does. On a path that loses much, the
+// first event of one player may take that long, but the first of both rarely does.
+constexpr std::chrono::seconds kCrowdedFirstEventLimit{1};
 // A crowded server that still lacks room lets go of the rooms quiet the longest, once they are quiet for this long:
 // longer than both players of a match go without a score.
 constexpr std::chrono::seconds kCrowdedQuietLimit{20};
@@ -293,38 +294,44 @@ void Server::Relay::dropLaggards() {
     for (const LinkId link : laggards)
         drop(link, Error::TooSlow);
 
-    for (const LinkId link : quietRooms(now, isCrowded())) {
-        if (const auto found = m_players.find(link); found != m_players.end()) {
-            if (crowded)
-                noteIdleDrop(found->second.address);
+    const bool stillCrowded = isCrowded();
+    for (const auto& [room, why] : roomsToLetGo(now, stillCrowded)) {
+        m_log(fmt::format("room {}: let go, {}", room->number, why));
+        // The room goes with its last player.
+        const std::vector<LinkId> players = room->players;
+        for (const LinkId link : players) {
+            if (stillCrowded)
+                noteIdleDrop(m_players.at(link).address);
             drop(link, Error::TooSlow);
         }
     }
 }
 
-// The players of rooms that carry no match: those that carried nothing of a game since they filled, and on a
-// crowded server as many of those quiet the longest as it takes to make room.
-std::vector<LinkId> Server::Relay::quietRooms(Clock::time_point now, bool crowded) const {
+// Rooms that carry no match: those that carried nothing of a game since they filled, and on a crowded server as many
+// of those quiet the longest as it takes to make room.
+std::vector<std::pair<const Room*, std::string>> Server::Relay::roomsToLetGo(Clock::time_point now,
+                                                                             bool crowded) const {
     const auto firstEventLimit = crowded ? Clock::duration(kCrowdedFirstEventLimit) : Clock::duration(kFirstEventLimit);
-    std::vector<LinkId> players;
+    std::vector<std::pair<const Room*, std::string>> rooms;
+    std::size_t players = 0;
     std::vector<const Room*> quiet;
     for (const Room* room : m_rooms.metRooms()) {
         if (!room->lastEventAt && now - *room->metAt > firstEventLimit) {
-            m_log(fmt::format("room {}: no game in {} s", room->number,
-                              std::chrono::duration_cast<std::chrono::seconds>(now - *room->metAt).count()));
-            players.insert(players.end(), room->players.begin(), room->players.end());
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - *room->metAt).count();
+            rooms.emplace_back(room, fmt::format("no game in {} s", seconds));
+            players += room->players.size();
         } else if (crowded && now - room->quietSince() > kCrowdedQuietLimit) {
             quiet.push_back(room);
         }
     }
     std::ranges::sort(quiet, {}, &Room::quietSince);
     for (const Room* room : quiet) {
-        if (m_players.size() - players.size() + kCrowdedHeadroom < Transport::kMaxLinks)
+        if (m_players.size() - players + kCrowdedHeadroom < Transport::kMaxLinks)
             break;
-        m_log(fmt::format("room {}: quiet the longest on a crowded server", room->number));
-        players.insert(players.end(), room->players.begin(), room->players.end());
+        rooms.emplace_back(room, "quiet the longest on a crowded server");
+        players += room->players.size();
     }
-    return players;
+    return rooms;
 }
 
 void Server::Relay::noteIdleDrop(HostAddress address) {

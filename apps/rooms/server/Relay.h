@@ -103,7 +103,8 @@ private:
     void sendToOthers(const Player& sender, const wire::Message& message);
     void drop(LinkId link, Error reason);
     void dropLaggards();
-    std::vector<LinkId> quietRooms(Clock::time_point now, bool crowded) const;
+    // With the reason for each.
+    std::vector<std::pair<const Room*, std::string>> roomsToLetGo(Clock::time_point now, bool crowded) const;
     void noteIdleDrop(HostAddress address);
     void followAddress(Player& player);
     void forgetSpentAddresses();
