@@ -34,8 +34,14 @@ private:
     static constexpr double kWalkoutsOfALink = 1;
     static constexpr double kWalkoutsOfAnAddress = 2;
     // Many players may share an address, as behind a carrier's NAT, so each match that one of them plays past the
-    // short stay with a player of another address earns the address one more walkout, up to this many.
+    // short stay with a player of another address earns the address one more walkout, up to this many, kept for a
+    // while after the last such match.
     static constexpr int kWalkoutsEarned = 4;
+    static constexpr std::chrono::minutes kEarnedFor{10};
+    // While the slots are nearly all taken, an address may lose this many links for holding them without a game
+    // before it gets no new one, and one more every 7.5 s: one slow phone costs the others of its address nothing.
+    static constexpr double kIdleDropsOfAnAddress = 4;
+    static constexpr double kIdleDropsPerSecond = 1.0 / 7.5;
 
     struct Player {
         LinkId link = 0;
@@ -69,10 +75,6 @@ private:
 
         bool isSpent() const { return walkouts.isFull() && idleDrops.isFull() && walkoutsEarned == 0; }
     };
-    // Walkouts earned by matches are kept for this long after the last of them.
-    static constexpr std::chrono::minutes kEarnedFor{10};
-    static constexpr double kIdleDropsPerSecond = 1.0 / 7.5;
-    static constexpr double kIdleDropsOfAnAddress = 4;
 
     void linkOpened(LinkId link) override;
     void packetReceived(LinkId link, multiplayer::ByteView packet) override;
