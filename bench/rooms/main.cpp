@@ -1,6 +1,7 @@
 // Holds many matches at once on one korvane-rooms process and checks every frame that it relays.
 
 #include "Attacks.h"
+#include "Newcomers.h"
 #include "RoomsProcess.h"
 #include "Spoofing.h"
 #include "multiplayer/Client.h"
@@ -114,6 +115,56 @@ public:
     virtual bool held() const = 0;
 };
 
+// New players who come one after another, each of whom must get in within three seconds.
+class Arrivals {
+public:
+    static constexpr auto kPatience = 3s;
+
+    Arrivals(const Endpoint& server, bool searches) : m_server(server), m_searches(searches) {}
+
+    // The one before has had its time.
+    void arrive(HostAddress from) {
+        settle();
+        m_current.emplace(m_server, from, "bench", m_searches);
+        ++m_count;
+    }
+    void settle() {
+        if (!m_current)
+            return;
+        if (m_current->answeredAfter)
+            m_longestWait = std::max(m_longestWait, *m_current->answeredAfter);
+        m_shutOut += !m_current->gotInWithin(kPatience);
+        m_current.reset();
+    }
+    void service() {
+        if (m_current)
+            m_current->client.service();
+    }
+
+    bool isHere() const { return m_current.has_value(); }
+    bool isWaiting() const { return m_current && !m_current->answeredAfter && !m_current->hasWaited(kPatience); }
+    const honest::Newcomer* current() const { return m_current ? &*m_current : nullptr; }
+    std::size_t count() const { return m_count; }
+    // One that the end of the run cut short had no fair chance.
+    std::size_t shutOut() const {
+        return m_shutOut + (m_current && !m_current->gotInWithin(kPatience) && m_current->hasWaited(kPatience));
+    }
+    double longestWaitMs() const {
+        auto longest = m_longestWait;
+        if (m_current && m_current->answeredAfter)
+            longest = std::max(longest, *m_current->answeredAfter);
+        return std::chrono::duration<double, std::milli>(longest).count();
+    }
+
+private:
+    Endpoint m_server;
+    bool m_searches;
+    std::optional<honest::Newcomer> m_current;
+    std::size_t m_count = 0;
+    std::size_t m_shutOut = 0;
+    Clock::duration m_longestWait{};
+};
+
 // Ten strangers at a time, each sending one of the attacks on commands from an address of its own and replaced once
 // it is dropped.
 class CommandAttacks final : public Attack {
@@ -170,52 +221,29 @@ public:
 
     void service() override {
         const auto now = Clock::now();
-        if (m_newcomer)
-            m_newcomer->client.service();
+        m_newcomers.service();
         if (now < m_nextFlood)
             return;
         m_nextFlood = now + 2s;
-        m_newcomer.reset();
+        m_newcomers.settle();
         attacks::floodConnects(m_server, m_from, 4100);
         ++m_floods;
-        m_newcomer.emplace(*this);
+        m_newcomers.arrive(*parseHostAddress("127.0.5.1"));
     }
 
     std::string summary() const override {
         return fmt::format("{} connect floods, a new player waited at most {:.0f} ms for the server, {} never got in",
-                           m_floods, std::chrono::duration<double, std::milli>(m_longestWait).count(), m_shutOut);
+                           m_floods, m_newcomers.longestWaitMs(), m_newcomers.shutOut());
     }
     // Every new player got in.
-    bool held() const override { return m_shutOut == 0; }
+    bool held() const override { return m_newcomers.shutOut() == 0; }
 
 private:
-    struct Newcomer final : Listener {
-        explicit Newcomer(ConnectFloods& owner) : floods(owner) {
-            client.connect({floods.m_server, "newcomer", "newcomer", "127.0.5.1"});
-        }
-        ~Newcomer() override {
-            if (!answered)
-                ++floods.m_shutOut;
-        }
-        void connectReturn(Error error) override {
-            answered = error == Error::None;
-            if (answered)
-                floods.m_longestWait = std::max(floods.m_longestWait, Clock::now() - askedAt);
-        }
-
-        ConnectFloods& floods;
-        Client client{*this, "bench", "newcomer"};
-        Clock::time_point askedAt = Clock::now();
-        bool answered = false;
-    };
-
     Endpoint m_server;
     std::vector<HostAddress> m_from;
     Clock::time_point m_nextFlood;
-    std::optional<Newcomer> m_newcomer;
+    Arrivals m_newcomers{m_server, false};
     std::uint32_t m_floods = 0;
-    std::uint32_t m_shutOut = 0;
-    Clock::duration m_longestWait{};
 };
 
 // A pair of honest searchers every second, who must meet each other, while strangers from ten addresses, four links
@@ -230,7 +258,7 @@ public:
     void service() override {
         for (attacks::Walkouts& stranger : m_strangers)
             stranger.service();
-        for (Searcher& searcher : m_searchers)
+        for (honest::Searcher& searcher : m_searchers)
             searcher.client.service();
         if (Clock::now() < m_nextPair)
             return;
@@ -242,8 +270,10 @@ public:
             m_searchers.pop_front();
         }
         for (int i = 0; i < 2; ++i, ++m_arrived)
-            m_searchers.emplace_back(m_server, attacks::loopback(7, static_cast<std::uint8_t>(m_arrived / 250 % 250),
-                                                                 static_cast<std::uint8_t>(1 + m_arrived % 250)));
+            m_searchers.emplace_back(m_server,
+                                     attacks::loopback(7, static_cast<std::uint8_t>(m_arrived / 250 % 250),
+                                                       static_cast<std::uint8_t>(1 + m_arrived % 250)),
+                                     "bench");
     }
 
     std::string summary() const override {
@@ -257,31 +287,9 @@ public:
     bool held() const override { return m_met * 10 >= m_gone * 9; }
 
 private:
-    struct Searcher final : Listener {
-        Searcher(const Endpoint& server, HostAddress from) {
-            client.connect({server, "searcher", "searcher", attacks::dotted(from)});
-        }
-        void connectReturn(Error error) override {
-            if (error == Error::None)
-                client.opJoinRandomOrCreateRoom();
-        }
-        void joinRoomEventAction(int playerCount) override {
-            if (playerCount == kRoomSize)
-                client.opRaiseEvent(1, {});
-        }
-        // Strangers say nothing.
-        void customEventAction(std::uint8_t, ByteView) override { heardPartner = true; }
-        void leaveRoomEventAction() override { wasLeft = true; }
-        bool metAnHonestPlayer() const { return heardPartner && !wasLeft; }
-
-        Client client{*this, "bench", "1"};
-        bool heardPartner = false;
-        bool wasLeft = false;
-    };
-
     Endpoint m_server;
     std::deque<attacks::Walkouts> m_strangers;
-    std::deque<Searcher> m_searchers;
+    std::deque<honest::Searcher> m_searchers;
     Clock::time_point m_nextPair;
     std::uint32_t m_arrived = 0;
     int m_met = 0;
@@ -298,22 +306,20 @@ public:
 
     void service() override {
         m_idlers.service();
-        if (m_newcomer)
-            m_newcomer->client.service();
+        m_newcomers.service();
         if (Clock::now() < m_nextNewcomer)
             return;
         m_nextNewcomer = Clock::now() + 4s;
-        m_newcomer.reset();
-        m_newcomer.emplace(*this);
+        m_newcomers.arrive(*parseHostAddress("127.9.0.1"));
     }
 
     std::string summary() const override {
         return fmt::format(
             "{} idle links dropped, a new player waited at most {:.0f} ms for the server, {} did not get "
             "in within 3 s",
-            m_idlers.dropped(), std::chrono::duration<double, std::milli>(m_longestWait).count(), m_shutOut);
+            m_idlers.dropped(), m_newcomers.longestWaitMs(), m_newcomers.shutOut());
     }
-    bool held() const override { return m_shutOut == 0; }
+    bool held() const override { return m_newcomers.shutOut() == 0; }
 
 private:
     static std::vector<HostAddress> addresses() {
@@ -323,35 +329,78 @@ private:
         return from;
     }
 
-    struct Newcomer final : Listener {
-        explicit Newcomer(Idlers& owner) : idlers(owner) {
-            client.connect({idlers.m_server, "newcomer", "newcomer", "127.9.0.1"});
-        }
-        // One that the end of the run cut short had no fair chance.
-        ~Newcomer() override {
-            if (!answered && Clock::now() - askedAt >= 3s)
-                ++idlers.m_shutOut;
-        }
-        void connectReturn(Error error) override {
-            answered = error == Error::None && Clock::now() - askedAt < 3s;
-            if (error == Error::None) {
-                idlers.m_longestWait = std::max(idlers.m_longestWait, Clock::now() - askedAt);
-                client.opJoinRandomOrCreateRoom();
-            }
-        }
-
-        Idlers& idlers;
-        Client client{*this, "bench", "newcomer"};
-        Clock::time_point askedAt = Clock::now();
-        bool answered = false;
-    };
-
     Endpoint m_server;
     attacks::Idlers m_idlers;
     Clock::time_point m_nextNewcomer;
-    std::optional<Newcomer> m_newcomer;
-    std::uint32_t m_shutOut = 0;
-    Clock::duration m_longestWait{};
+    Arrivals m_newcomers{m_server, true};
+};
+
+// Strangers from 1,024 addresses who take every slot but one that the bots leave, say hello, sit two by two in rooms of
+// their own and never play: half keep their links alive by a ping every three seconds and never acknowledge anything,
+// half are served as usual and dial again once dropped. Every four seconds two new players come, who must get in within
+// three seconds and meet each other.
+class Sitters final : public Attack {
+public:
+    Sitters(const Endpoint& server, std::size_t bots)
+        : m_pinging(server, addresses(), spareSlots(bots) / 2, attacks::Sitters::Manner::Pinging),
+          m_dialling(server, addresses(), spareSlots(bots) - spareSlots(bots) / 2, attacks::Sitters::Manner::Serviced,
+                     true),
+          m_newcomers{Arrivals(server, true), Arrivals(server, true)}, m_nextPair(Clock::now() + 2s) {}
+
+    void service() override {
+        m_pinging.service();
+        m_dialling.service();
+        for (Arrivals& newcomers : m_newcomers)
+            newcomers.service();
+        if (Clock::now() < m_nextPair)
+            return;
+        m_nextPair = Clock::now() + 4s;
+        m_met += bothMet();
+        for (Arrivals& newcomers : m_newcomers) {
+            const auto number = m_arrived++;
+            newcomers.arrive(attacks::loopback(11, static_cast<std::uint8_t>(number / 250 % 250),
+                                               static_cast<std::uint8_t>(1 + number % 250)));
+        }
+        ++m_pairs;
+    }
+
+    std::string summary() const override {
+        return fmt::format(
+            "{} strangers sat in rooms, {} served ones dropped; {} of {} pairs of new players met, a new "
+            "player waited at most {:.0f} ms for the server, {} did not get in within 3 s",
+            m_pinging.seated() + m_dialling.seated(), m_dialling.dropped(), met(), m_pairs,
+            std::max(m_newcomers[0].longestWaitMs(), m_newcomers[1].longestWaitMs()), shutOut());
+    }
+    // The last pair may have been cut short by the end of the run.
+    bool held() const override { return shutOut() == 0 && met() + 1 >= m_pairs; }
+
+private:
+    // Every slot but one.
+    static std::size_t spareSlots(std::size_t bots) {
+        return multiplayer::Transport::kMaxLinks - std::min<std::size_t>(bots + 1, multiplayer::Transport::kMaxLinks);
+    }
+    static std::vector<HostAddress> addresses() {
+        std::vector<HostAddress> from;
+        for (int i = 0; i < 1024; ++i)
+            from.push_back(
+                attacks::loopback(9, static_cast<std::uint8_t>(i / 250), static_cast<std::uint8_t>(1 + i % 250)));
+        return from;
+    }
+    bool bothMet() const {
+        return std::ranges::all_of(m_newcomers, [](const Arrivals& newcomers) {
+            return newcomers.current() && newcomers.current()->players == kRoomSize;
+        });
+    }
+    std::size_t met() const { return m_met + bothMet(); }
+    std::size_t shutOut() const { return m_newcomers[0].shutOut() + m_newcomers[1].shutOut(); }
+
+    attacks::Sitters m_pinging;
+    attacks::Sitters m_dialling;
+    std::array<Arrivals, 2> m_newcomers;
+    Clock::time_point m_nextPair;
+    std::uint32_t m_arrived = 0;
+    std::size_t m_pairs = 0;
+    std::size_t m_met = 0;
 };
 
 // Datagrams forged under the address and port of one honest player at a time, a new one each round, learnt as a
@@ -375,12 +424,10 @@ public:
         if (!m_broken.empty() || m_bots == 0)
             return;
         if (m_newcomerDue && Clock::now() >= *m_newcomerDue) {
-            m_newcomer.emplace(*this, botAddress(m_victimId));
-            ++m_newcomers;
+            m_newcomers.arrive(*parseHostAddress(botAddress(m_victimId)));
             m_newcomerDue.reset();
         }
-        if (m_newcomer)
-            m_newcomer->client.service();
+        m_newcomers.service();
         if (roundIsOver())
             beginRound();
         if (m_kind == Kind::Connects)
@@ -398,11 +445,11 @@ public:
         return fmt::format("{} rounds on as many players, forged and sent: {}; {} could not be sent, {} players not "
                            "heard on the loopback; {} of {} new players from the flooded addresses got in, after at "
                            "most {:.0f} ms",
-                           m_rounds, sent, m_unsent, m_unheard, m_newcomers - m_shutOut, m_newcomers,
-                           std::chrono::duration<double, std::milli>(m_longestWait).count());
+                           m_rounds, sent, m_unsent, m_unheard, m_newcomers.count() - m_newcomers.shutOut(),
+                           m_newcomers.count(), m_newcomers.longestWaitMs());
     }
     bool held() const override {
-        return m_broken.empty() && m_unsent == 0 && m_unheard == 0 && m_shutOut == 0 &&
+        return m_broken.empty() && m_unsent == 0 && m_unheard == 0 && m_newcomers.shutOut() == 0 &&
                std::ranges::none_of(m_sent, [](std::size_t count) { return count == 0; });
     }
 
@@ -420,35 +467,13 @@ private:
     static constexpr std::size_t kReplays = 1100;
     static constexpr int kAlterationRounds = 20;
     static constexpr auto kFloodInterval = 20ms;
-    // How long the connects flood the address before a new player dials from it, and how long it may take.
+    // How long the connects flood the address before a new player dials from it.
     static constexpr auto kFloodLead = 500ms;
-    static constexpr auto kNewcomerPatience = 3s;
-
-    struct Newcomer final : Listener {
-        Newcomer(Forgeries& owner, const std::string& from) : forgeries(owner) {
-            client.connect({forgeries.m_endpoint, "newcomer", "newcomer", from});
-        }
-        void connectReturn(Error error) override {
-            answered = error == Error::None;
-            if (answered)
-                forgeries.m_longestWait = std::max(forgeries.m_longestWait, Clock::now() - askedAt);
-        }
-
-        Forgeries& forgeries;
-        Client client{*this, "bench", "newcomer"};
-        Clock::time_point askedAt = Clock::now();
-        bool answered = false;
-    };
 
     bool roundIsOver() {
-        if (m_next < m_datagrams.size() || m_newcomerDue)
+        if (m_next < m_datagrams.size() || m_newcomerDue || m_newcomers.isWaiting())
             return false;
-        if (!m_newcomer)
-            return true;
-        if (!m_newcomer->answered && Clock::now() - m_newcomer->askedAt < kNewcomerPatience)
-            return false;
-        m_shutOut += !m_newcomer->answered;
-        m_newcomer.reset();
+        m_newcomers.settle();
         return true;
     }
 
@@ -525,7 +550,7 @@ private:
 
     // Four every 20 ms until the new player is in, half from the player's own port and half from others.
     void floodConnects() {
-        if ((!m_newcomer && !m_newcomerDue) || Clock::now() < m_nextFlood)
+        if ((!m_newcomers.isHere() && !m_newcomerDue) || Clock::now() < m_nextFlood)
             return;
         m_nextFlood += kFloodInterval;
         for (std::uint16_t i = 0; i < 4; ++i) {
@@ -562,14 +587,11 @@ private:
     Clock::time_point m_nextFlood;
     std::uint32_t m_victimId = 0;
     std::optional<Clock::time_point> m_newcomerDue;
-    std::optional<Newcomer> m_newcomer;
+    Arrivals m_newcomers{m_endpoint, false};
 
     std::array<std::size_t, kKinds.size()> m_sent{};
     std::size_t m_unsent = 0;
     std::size_t m_unheard = 0;
-    std::size_t m_newcomers = 0;
-    std::size_t m_shutOut = 0;
-    Clock::duration m_longestWait{};
 };
 
 // Attacks that need no more than the server's address ignore how many bots there are.
@@ -588,7 +610,7 @@ struct AttackKind {
 };
 const std::vector<AttackKind> kAttacks{
     {"commands", make<CommandAttacks>}, {"connects", make<ConnectFloods>}, {"walkouts", make<Walkouts>},
-    {"idlers", make<Idlers>},           {"forgeries", make<Forgeries>},
+    {"idlers", make<Idlers>},           {"sitters", make<Sitters>},        {"forgeries", make<Forgeries>},
 };
 
 std::vector<std::string> attackNames() {
@@ -748,7 +770,8 @@ int main(int argc, char** argv) {
     app.add_option(
            "--attack", attack,
            "While they play: strangers whose commands pile up on their links, floods of connects from a "
-           "thousand addresses, strangers who walk out on whomever they meet, links that sit idle, or datagrams "
+           "thousand addresses, strangers who walk out on whomever they meet, links that sit idle, strangers who sit "
+           "in rooms of their own and never play, or datagrams "
            "forged under the players' own addresses and ports (takes root or CAP_NET_RAW)")
         ->check(CLI::IsMember(attackNames()))
         ->capture_default_str();

@@ -1,6 +1,7 @@
 // What one stranger can do to a real korvane-rooms: its honest rooms must not notice.
 
 #include "Attacks.h"
+#include "Newcomers.h"
 #include "RoomsProcess.h"
 #include "multiplayer/Client.h"
 
@@ -121,6 +122,10 @@ protected:
                 intruder.service();
             if (m_idlers)
                 m_idlers->service();
+            if (m_sitters)
+                m_sitters->service();
+            for (honest::Newcomer& newcomer : m_newcomers)
+                newcomer.client.service();
             std::this_thread::sleep_for(1ms);
         }
         return done();
@@ -149,10 +154,47 @@ protected:
         }
     }
 
+    // Players 4 and 5 played and now look at their result; player 6 looks at its own after its opponent left.
+    void openResultScreens() {
+        for (std::uint8_t i = 0; i < 4; ++i)
+            honest(30 + i);
+        ASSERT_TRUE(run(5s, [&] {
+            return std::all_of(m_probes.begin() + 4, m_probes.end(), [](const Probe& p) { return p.connected; });
+        }));
+        for (std::size_t i = 4; i < 8; ++i)
+            m_probes[i].client.opCreateRoom({"probe", {{"room", static_cast<int>(i / 2)}}});
+        ASSERT_TRUE(
+            run(5s, [&] { return std::ranges::all_of(m_probes, [](const Probe& p) { return p.players == 2; }); }));
+        for (std::size_t i = 4; i < 8; ++i)
+            m_probes[i].stamp();
+        ASSERT_TRUE(run(5s, [&] {
+            return std::all_of(m_probes.begin() + 4, m_probes.end(), [](const Probe& p) { return !p.delays.empty(); });
+        }));
+        m_probes[7].client.disconnect();
+        ASSERT_TRUE(run(5s, [&] { return m_probes[6].cutOff == 1; }));
+    }
+
+    void expectResultScreensKept() {
+        for (std::size_t i = 4; i < 7; ++i) {
+            EXPECT_EQ(m_probes[i].cutOff, i == 6 ? 1 : 0) << "player " << i;
+            EXPECT_TRUE(m_probes[i].client.getIsInRoom()) << "player " << i;
+        }
+    }
+
+    std::vector<HostAddress> strangerAddresses(int count) const {
+        std::vector<HostAddress> from;
+        for (int i = 0; i < count; ++i)
+            from.push_back(
+                attacks::loopback(6, static_cast<std::uint8_t>(i / 250), static_cast<std::uint8_t>(i % 250 + 1)));
+        return from;
+    }
+
     RoomsProcess m_server;
     std::deque<Probe> m_probes;
     std::deque<attacks::Intruder> m_intruders;
     std::optional<attacks::Idlers> m_idlers;
+    std::optional<attacks::Sitters> m_sitters;
+    std::deque<honest::Newcomer> m_newcomers;
     Clock::time_point m_nextStamp;
 };
 
@@ -259,30 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Floods, ConnectsUnderAttack,
 
 namespace {
 
-// Honest players who arrive one by one, each from an address of its own, and search once.
-struct Searcher final : Listener {
-    Searcher(const Endpoint& server, HostAddress from) : client(*this, "app", "1") {
-        client.connect({server, "1", "searcher", attacks::dotted(from)});
-    }
-
-    void connectReturn(Error error) override {
-        if (error == Error::None)
-            client.opJoinRandomOrCreateRoom();
-    }
-    // Strangers say nothing; an honest partner says hello at once.
-    void joinRoomEventAction(int playerCount) override {
-        if (playerCount == kRoomSize)
-            client.opRaiseEvent(0, {});
-    }
-    void customEventAction(std::uint8_t, ByteView) override { heardPartner = true; }
-    void leaveRoomEventAction() override { wasLeft = true; }
-
-    bool metAnHonestPlayer() const { return heardPartner && !wasLeft; }
-
-    Client client;
-    bool heardPartner = false;
-    bool wasLeft = false;
-};
+using honest::Searcher;
 
 struct Walkers {
     const char* name;
@@ -358,5 +377,93 @@ TEST_P(IdleLinks, GiveWaySoThatANewPlayerGetsIn) {
 
 INSTANTIATE_TEST_SUITE_P(Idlers, IdleLinks, testing::Bool(),
                          [](const auto& test) { return test.param ? "dialling_again" : "holding_on"; });
+
+} // namespace
+
+namespace {
+
+void raiseFileLimit() {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+}
+
+using Manner = attacks::Sitters::Manner;
+
+struct Sitting {
+    const char* name;
+    Manner manner;
+    bool redial;
+};
+
+void PrintTo(const Sitting& sitting, std::ostream* out) {
+    *out << sitting.name;
+}
+
+class SittingStrangers : public UnderAttack, public testing::WithParamInterface<Sitting> {};
+
+// Every slot but one is held: by the two honest rooms, two result screens, and strangers from 1,024 addresses who
+// sit two by two in rooms of their own and never play.
+TEST_P(SittingStrangers, GiveWaySoThatNewPlayersGetInAndMeet) {
+    raiseFileLimit();
+    openResultScreens();
+    const std::size_t count = Transport::kMaxLinks - 1 - (m_probes.size() - 1);
+    attacks::Sitters& sitters =
+        m_sitters.emplace(m_server.endpoint(), strangerAddresses(1024), count, GetParam().manner, GetParam().redial);
+    ASSERT_TRUE(run(20s, [&] { return sitters.seated() + 64 >= count; })) << sitters.seated() << " of " << count;
+
+    for (std::uint8_t i = 0; i < 2; ++i)
+        m_newcomers.emplace_back(m_server.endpoint(), attacks::loopback(0, 9, i + 1), "newcomers", true);
+    const bool met = run(6s, [&] {
+        return std::ranges::all_of(m_newcomers, [](const honest::Newcomer& newcomer) { return newcomer.players == 2; });
+    });
+    EXPECT_TRUE(met);
+    for (const honest::Newcomer& newcomer : m_newcomers) {
+        EXPECT_TRUE(newcomer.gotInWithin(3s)) << (newcomer.refusedFor ? describe(*newcomer.refusedFor) : "");
+        EXPECT_FALSE(newcomer.wasDropped);
+    }
+    expectRoomsPlayedOn();
+    expectResultScreensKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(Strangers, SittingStrangers,
+                         testing::Values(Sitting{"pinging_without_acknowledging", Manner::Pinging, false},
+                                         Sitting{"serviced", Manner::Serviced, false},
+                                         Sitting{"serviced_and_dialling_again", Manner::Serviced, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// On a server with room to spare, too: a room that has carried no game traffic for half a minute holds no match.
+TEST_F(UnderAttack, RoomsThatNeverCarryAGameAreLetGo) {
+    openResultScreens();
+    attacks::Sitters& sitters = m_sitters.emplace(m_server.endpoint(), strangerAddresses(4), 8, Manner::Serviced);
+    ASSERT_TRUE(run(5s, [&] { return sitters.seated() == 8; }));
+    const auto seated = Clock::now();
+
+    EXPECT_TRUE(run(40s, [&] { return sitters.dropped() == 8; })) << sitters.dropped();
+    EXPECT_GT(Clock::now() - seated, 25s);
+    expectRoomsPlayedOn();
+    expectResultScreensKept();
+    EXPECT_NE(m_server.log().find(": let go, no game in 3"), std::string::npos) << m_server.log();
+}
+
+// Behind a carrier's NAT many phones share an address. On a crowded server, one of them that sits idle and is let
+// go costs the others nothing.
+TEST_F(UnderAttack, OneIdlePhoneOfACrowdedAddressLocksOutNoOther) {
+    raiseFileLimit();
+    // Matches that play on, up to where the server is crowded.
+    const std::size_t count = Transport::kMaxLinks - 32 - m_probes.size() + 1;
+    attacks::Sitters& players = m_sitters.emplace(m_server.endpoint(), strangerAddresses(1024), count, Manner::Playing);
+    ASSERT_TRUE(run(20s, [&] { return players.seated() == count; })) << players.seated() << " of " << count;
+
+    const HostAddress carrier = attacks::loopback(0, 11, 1);
+    honest::Newcomer& idle = m_newcomers.emplace_back(m_server.endpoint(), carrier, "app");
+    ASSERT_TRUE(run(5s, [&] { return idle.wasDropped; }));
+    honest::Newcomer& next = m_newcomers.emplace_back(m_server.endpoint(), carrier, "carrier", true);
+    EXPECT_TRUE(run(4s, [&] { return next.players == 1; }));
+    EXPECT_TRUE(next.gotInWithin(3s));
+    EXPECT_EQ(players.dropped(), 0u);
+    expectRoomsPlayedOn();
+}
 
 } // namespace

@@ -98,6 +98,7 @@ protected:
         Clock::duration most, const std::function<bool()>& done = [] { return false; }) {
         const auto deadline = Clock::now() + most;
         while (!done() && Clock::now() < deadline) {
+            m_relay->check();
             for (Phone& phone : m_phones)
                 phone.service(Clock::now());
             std::this_thread::sleep_for(1ms);

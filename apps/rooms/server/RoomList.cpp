@@ -34,4 +34,13 @@ void RoomList::unseat(Room& room, LinkId player) {
     }
 }
 
+std::vector<const Room*> RoomList::metRooms() const {
+    std::vector<const Room*> met;
+    for (const auto& [number, room] : m_rooms) {
+        if (room.metAt)
+            met.push_back(&room);
+    }
+    return met;
+}
+
 } // namespace rooms

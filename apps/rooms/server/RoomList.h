@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -25,8 +26,13 @@ struct Room {
     multiplayer::RoomOptions options;
     // In the order they came.
     std::vector<LinkId> players;
-    // When the room was full.
-    std::chrono::steady_clock::time_point metAt;
+    // When the room was full; none while it waits.
+    std::optional<std::chrono::steady_clock::time_point> metAt;
+    // When its players last sent each other game traffic; none until they do.
+    std::optional<std::chrono::steady_clock::time_point> lastEventAt;
+
+    // Since when nothing of the game has passed here, once the room has been full.
+    std::chrono::steady_clock::time_point quietSince() const { return lastEventAt.value_or(metAt.value()); }
 };
 
 // Who sits where. A room takes players until it has once been full: whoever stays behind after a match is looking at
@@ -43,6 +49,9 @@ public:
     void seat(Room& room, LinkId player);
     // Destroys the room with its last player.
     void unseat(Room& room, LinkId player);
+
+    // Rooms that have once been full.
+    std::vector<const Room*> metRooms() const;
 
 private:
     std::unordered_map<std::uint64_t, Room> m_rooms;

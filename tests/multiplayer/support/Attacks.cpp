@@ -11,6 +11,7 @@ namespace attacks {
 namespace {
 
 using multiplayer::Bytes;
+using Clock = std::chrono::steady_clock;
 
 // ENet's enumerations of commands and flags are apart.
 constexpr enet_uint8 acknowledged(int command) {
@@ -68,6 +69,14 @@ Datagrams millionFragments(std::uint16_t next) {
         commands.push_back(fragmentCommand({start, start, 1'000'000, 0, 4096, 0, 1}));
     }
     return pack(commands);
+}
+
+// A ping, which every end acknowledges and which proves only that its sender is there.
+Bytes ping() {
+    ENetProtocolPing command{};
+    command.header.command = acknowledged(ENET_PROTOCOL_COMMAND_PING);
+    command.header.channelID = 0xFF;
+    return bytesOf(command);
 }
 
 } // namespace
@@ -214,6 +223,62 @@ void Idlers::service() {
 
 std::size_t Idlers::holding() const {
     return std::ranges::count_if(m_links, [](const auto& link) { return link->greeted && !link->host.droppedFor; });
+}
+
+struct Sitters::Link {
+    Link(const multiplayer::Endpoint& server, multiplayer::HostAddress address, std::int32_t room)
+        : host(server, address), from(address), pair(room) {}
+    BareHost host;
+    multiplayer::HostAddress from;
+    std::int32_t pair;
+    bool greeted = false;
+    bool seated = false;
+    Clock::time_point nextPing;
+};
+
+Sitters::Sitters(const multiplayer::Endpoint& server, const std::vector<multiplayer::HostAddress>& from,
+                 std::size_t count, Manner manner, bool redial)
+    : m_server(server), m_manner(manner), m_redial(redial) {
+    for (std::size_t i = 0; i < count; ++i)
+        m_links.push_back(std::make_unique<Link>(server, from[i % from.size()], static_cast<std::int32_t>(i / 2)));
+}
+
+Sitters::~Sitters() = default;
+
+void Sitters::service() {
+    namespace wire = multiplayer::wire;
+    const auto now = Clock::now();
+    for (auto& link : m_links) {
+        if (link->seated && m_manner == Manner::Pinging) {
+            if (now >= link->nextPing) {
+                link->nextPing = now + kPingInterval;
+                link->host.sendDatagram(ping());
+            }
+            continue;
+        }
+        if (link->seated && m_manner == Manner::Playing && now >= link->nextPing) {
+            link->nextPing = now + std::chrono::seconds(1);
+            link->host.send(*wire::encode(wire::Event{0, {}}));
+        }
+        link->host.service();
+        if (link->host.droppedFor) {
+            ++m_dropped;
+            if (m_redial)
+                link = std::make_unique<Link>(m_server, link->from, link->pair);
+            continue;
+        }
+        if (link->host.connected && !std::exchange(link->greeted, true)) {
+            link->host.send(*wire::encode(wire::Hello{wire::kProtocolVersion, "sitting", "1", "0", "sitter"}));
+            link->host.send(*wire::encode(wire::JoinOrCreate{{"", {{"pair", link->pair}}}}));
+        }
+        const auto message = link->seated ? std::nullopt : wire::decode(link->host.lastReceived);
+        const auto* joined = message ? std::get_if<wire::PlayerJoined>(&*message) : nullptr;
+        if (joined && joined->playerCount == multiplayer::kRoomSize) {
+            link->seated = true;
+            link->nextPing = m_manner == Manner::Playing ? now : now + kPingInterval;
+            ++m_seated;
+        }
+    }
 }
 
 Bytes connectDatagram(std::uint32_t connectId) {

@@ -4,6 +4,7 @@
 #include "multiplayer/Client.h"
 #include "multiplayer/Endpoint.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -104,6 +105,36 @@ private:
     multiplayer::Endpoint m_server;
     bool m_redial;
     std::vector<std::unique_ptr<Link>> m_links;
+    std::size_t m_dropped = 0;
+};
+
+// Links that say hello, search two by two into rooms of their own, and then hold their seats without a word of game:
+// `Pinging` ones by a proven ping every three seconds and nothing else, so that they never acknowledge what the
+// server sends, and `Serviced` ones by ENet's own service, which acknowledges and pings. `Playing` ones are served
+// too and raise an event every second, as two players of a match would, so that they only fill the server. Link i
+// sends from `from[i % from.size()]`. A served one that the server drops dials again if `redial` says so.
+class Sitters {
+public:
+    enum class Manner { Pinging, Serviced, Playing };
+    static constexpr std::chrono::seconds kPingInterval{3};
+
+    Sitters(const multiplayer::Endpoint& server, const std::vector<multiplayer::HostAddress>& from, std::size_t count,
+            Manner manner, bool redial = false);
+    ~Sitters();
+
+    void service();
+    // Links that have sat in a full room, whether they still do or not.
+    std::size_t seated() const { return m_seated; }
+    // Serviced links that the server dropped; a pinging one never learns of it.
+    std::size_t dropped() const { return m_dropped; }
+
+private:
+    struct Link;
+    multiplayer::Endpoint m_server;
+    Manner m_manner;
+    bool m_redial;
+    std::vector<std::unique_ptr<Link>> m_links;
+    std::size_t m_seated = 0;
     std::size_t m_dropped = 0;
 };
 

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -21,7 +23,19 @@ bool sameAddress(const sockaddr_in& a, const sockaddr_in& b) {
 }
 
 void sendTo(int socket, const sockaddr_in& to, const multiplayer::Bytes& bytes) {
-    sendto(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    const ssize_t sent =
+        sendto(socket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (sent < 0)
+        throw std::system_error(errno, std::generic_category(), "the relay could not send a datagram");
+    if (static_cast<std::size_t>(sent) != bytes.size())
+        throw std::runtime_error("the relay sent part of a datagram");
+}
+
+multiplayer::HostAddress dottedAddress(const std::string& host) {
+    const auto address = multiplayer::parseHostAddress(host);
+    if (!address)
+        throw std::runtime_error("the relay takes a dotted address, not " + host);
+    return *address;
 }
 
 } // namespace
@@ -35,9 +49,17 @@ sockaddr_in socketAddress(multiplayer::HostAddress host, std::uint16_t port) {
 }
 
 UdpRelay::UdpRelay(const multiplayer::Endpoint& server, multiplayer::HostAddress from, Path path, unsigned seed)
-    : m_server(socketAddress(*multiplayer::parseHostAddress(server.host), server.port)), m_from(from),
-      m_socket(openSocket(*multiplayer::parseHostAddress(multiplayer::kDefaultHost))), m_path(path), m_random(seed) {
-    m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
+    : m_server(socketAddress(dottedAddress(server.host), server.port)), m_from(from),
+      m_socket(openSocket(dottedAddress(multiplayer::kDefaultHost))), m_path(path), m_random(seed),
+      m_buffer(kLargestDatagram) {
+    m_thread = std::jthread([this](std::stop_token stop) {
+        try {
+            run(stop);
+        } catch (...) {
+            const std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+        }
+    });
 }
 
 UdpRelay::~UdpRelay() {
@@ -48,6 +70,12 @@ UdpRelay::~UdpRelay() {
     close(m_socket);
 }
 
+void UdpRelay::check() const {
+    const std::lock_guard lock(m_mutex);
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+}
+
 multiplayer::Endpoint UdpRelay::endpoint() const {
     sockaddr_in address{};
     socklen_t size = sizeof address;
@@ -56,18 +84,22 @@ multiplayer::Endpoint UdpRelay::endpoint() const {
 }
 
 void UdpRelay::setPath(Path path) {
+    check();
     const std::lock_guard lock(m_mutex);
     m_path = path;
 }
 
 void UdpRelay::cut(std::chrono::milliseconds outage) {
+    check();
     const std::lock_guard lock(m_mutex);
     m_cutFrom = Clock::now();
     m_cutUntil = m_cutFrom + outage;
 }
 
-void UdpRelay::rebind() {
+void UdpRelay::rebind(std::optional<multiplayer::HostAddress> from) {
+    check();
     const std::lock_guard lock(m_mutex);
+    m_from = from.value_or(m_from);
     for (std::size_t i = 0; i < m_players.size(); ++i) {
         close(m_players[i].socket);
         m_players[i].socket = openSocket(addressOf(i));
@@ -75,11 +107,13 @@ void UdpRelay::rebind() {
 }
 
 std::size_t UdpRelay::playerCount() const {
+    check();
     const std::lock_guard lock(m_mutex);
     return m_players.size();
 }
 
 std::vector<multiplayer::Bytes> UdpRelay::sentBy(std::size_t player) const {
+    check();
     const std::lock_guard lock(m_mutex);
     return {m_players.at(player).sent.begin(), m_players.at(player).sent.end()};
 }
@@ -90,11 +124,13 @@ std::vector<UdpRelay::Passed> UdpRelay::passed() const {
 }
 
 void UdpRelay::sendAsPlayer(std::size_t player, const multiplayer::Bytes& datagram) {
+    check();
     const std::lock_guard lock(m_mutex);
     sendTo(m_players.at(player).socket, m_server, datagram);
 }
 
 void UdpRelay::sendAsServer(std::size_t player, const multiplayer::Bytes& datagram) {
+    check();
     const std::lock_guard lock(m_mutex);
     sendTo(m_socket, m_players.at(player).address, datagram);
 }
@@ -118,7 +154,7 @@ void UdpRelay::run(std::stop_token stop) {
         poll(sockets.data(), sockets.size(), kPollMilliseconds);
 
         const std::lock_guard lock(m_mutex);
-        readAll(m_socket, SIZE_MAX);
+        readAll(m_socket, std::nullopt);
         for (std::size_t i = 0; i < m_players.size(); ++i)
             readAll(m_players[i].socket, i);
         const auto now = Clock::now();
@@ -129,19 +165,20 @@ void UdpRelay::run(std::stop_token stop) {
     }
 }
 
-// From a player when `from` is SIZE_MAX, else from the server to that player.
-void UdpRelay::readAll(int socket, std::size_t from) {
-    multiplayer::Bytes buffer(kLargestDatagram);
+void UdpRelay::readAll(int socket, std::optional<std::size_t> to) {
     for (;;) {
         sockaddr_in sender{};
         socklen_t size = sizeof sender;
-        const ssize_t got =
-            recvfrom(socket, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &size);
-        if (got < 0)
-            return;
-        multiplayer::Bytes datagram(buffer.begin(), buffer.begin() + got);
-        if (from != SIZE_MAX) {
-            schedule(from, false, std::move(datagram));
+        const ssize_t got = recvfrom(socket, m_buffer.data(), m_buffer.size(), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&sender), &size);
+        if (got < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                return;
+            throw std::system_error(errno, std::generic_category(), "the relay could not read");
+        }
+        multiplayer::Bytes datagram(m_buffer.begin(), m_buffer.begin() + got);
+        if (to) {
+            schedule(*to, false, std::move(datagram));
             continue;
         }
         const std::size_t player = playerAt(sender);

@@ -10,7 +10,8 @@
 namespace rooms {
 
 // The match server: pairs clients in rooms of two and relays their events. It has no thread of its own. It lets a
-// client go that neither searches nor sits in a room for ten seconds, and sooner when nearly every slot is taken.
+// client go that neither searches nor sits in a room for ten seconds, and a room whose players send each other no
+// event within half a minute of meeting; both sooner when nearly every slot is taken.
 class Server {
 public:
     using Log = std::function<void(const std::string& line)>;
