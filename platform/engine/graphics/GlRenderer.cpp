@@ -16,9 +16,11 @@ constexpr float kLargeArea = 200 * 200;
 // The values of an 8-bit stencil but 0.
 constexpr int kStencilValues = 255;
 // Each rectangle drawn again costs a pass over all the frame's quads, so beyond these they are merged.
-constexpr std::size_t kMaxDamageRects = 4;
+constexpr std::size_t kMaxDamageRects = 8;
 // How far ahead the comparison of two frames looks for quads that appeared or vanished.
 constexpr std::size_t kLookAhead = 8;
+// Quads that pair again in a row, from which the comparison takes the way it found for right.
+constexpr std::size_t kTrustedRun = 16;
 // Of the viewport's area: from here, drawing it whole costs less than drawing the parts.
 constexpr float kWholeShare = 0.6f;
 
@@ -89,13 +91,13 @@ long areaOf(const PixelRect& rect) {
     return long{rect.width} * rect.height;
 }
 
-// Rectangles that overlap or touch become one. Rectangles may overlap, since drawing a part twice gives the same.
+// Rectangles become one where that draws no more pixels than the two apart. Rectangles may overlap, since drawing a
+// part twice gives the same.
 void addRect(std::vector<PixelRect>& rects, PixelRect rect) {
-    const auto meets = [&](const PixelRect& other) {
-        return rect.x <= other.x + other.width && other.x <= rect.x + rect.width && rect.y <= other.y + other.height &&
-               other.y <= rect.y + rect.height;
+    const auto joins = [&](const PixelRect& other) {
+        return areaOf(unite(rect, other)) <= areaOf(rect) + areaOf(other);
     };
-    for (auto met = std::ranges::find_if(rects, meets); met != rects.end(); met = std::ranges::find_if(rects, meets)) {
+    for (auto met = std::ranges::find_if(rects, joins); met != rects.end(); met = std::ranges::find_if(rects, joins)) {
         rect = unite(rect, *met);
         rects.erase(met);
     }
@@ -330,47 +332,80 @@ void GlRenderer::findDamage() {
         !m_bKeepsDrawn || m_frame.viewport != m_drawn.viewport || m_frame.backdropColor != m_drawn.backdropColor;
     if (m_bDrewWhole)
         return;
-    const Frame& before = m_drawn;
-    const auto same = [&](std::size_t quad, std::size_t quadBefore) {
-        return m_frame.batches[m_frame.quadBatches[quad]].state ==
-                   before.batches[before.quadBatches[quadBefore]].state &&
-               std::memcmp(&m_frame.vertices[4 * quad], &before.vertices[4 * quadBefore], 4 * sizeof(Vertex)) == 0;
-    };
     const std::size_t quads = m_frame.quadBatches.size();
-    const std::size_t quadsBefore = before.quadBatches.size();
+    const std::size_t quadsBefore = m_drawn.quadBatches.size();
     // Walks both in order. Where they part, a quad changed, or a few appeared or vanished (as a fading one does).
     std::size_t quad = 0;
     std::size_t quadBefore = 0;
     while (quad < quads && quadBefore < quadsBefore) {
-        if (same(quad, quadBefore)) {
+        if (isSame(quad, quadBefore)) {
             ++quad;
             ++quadBefore;
             continue;
         }
-        std::size_t added = 0;
-        std::size_t removed = 0;
-        const bool changed = quad + 1 < quads && quadBefore + 1 < quadsBefore && same(quad + 1, quadBefore + 1);
-        for (std::size_t ahead = 1; !changed && ahead <= kLookAhead && !added && !removed; ++ahead) {
-            if (quad + ahead < quads && same(quad + ahead, quadBefore))
-                added = ahead;
-            else if (quadBefore + ahead < quadsBefore && same(quad, quadBefore + ahead))
-                removed = ahead;
-        }
-        if (!added && !removed)
-            added = removed = 1;
+        auto [added, removed] = bestSkip(quad, quadBefore);
         for (; added > 0; --added)
             addDamage(m_frame, quad++);
         for (; removed > 0; --removed)
-            addDamage(before, quadBefore++);
+            addDamage(m_drawn, quadBefore++);
     }
     for (; quad < quads; ++quad)
         addDamage(m_frame, quad);
     for (; quadBefore < quadsBefore; ++quadBefore)
-        addDamage(before, quadBefore);
+        addDamage(m_drawn, quadBefore);
     long area = 0;
     for (const PixelRect& rect : m_vecDamage)
         area += areaOf(rect);
     m_bDrewWhole = static_cast<float>(area) > kWholeShare * static_cast<float>(areaOf(m_viewport));
+}
+
+bool GlRenderer::isSame(std::size_t quad, std::size_t quadBefore) const {
+    return m_frame.batches[m_frame.quadBatches[quad]].state == m_drawn.batches[m_drawn.quadBatches[quadBefore]].state &&
+           std::memcmp(&m_frame.vertices[4 * quad], &m_drawn.vertices[4 * quadBefore], 4 * sizeof(Vertex)) == 0;
+}
+
+// How many quads are the same from these two on, up to kTrustedRun; a run that ends both frames counts in full.
+std::size_t GlRenderer::sameRun(std::size_t quad, std::size_t quadBefore) const {
+    const std::size_t quads = m_frame.quadBatches.size();
+    const std::size_t quadsBefore = m_drawn.quadBatches.size();
+    std::size_t run = 0;
+    for (; run < kTrustedRun; ++run, ++quad, ++quadBefore) {
+        if (quad == quads && quadBefore == quadsBefore)
+            return kTrustedRun;
+        if (quad == quads || quadBefore == quadsBefore || !isSame(quad, quadBefore))
+            break;
+    }
+    return run;
+}
+
+// Where the two frames part, the quads of each to leave unpaired so that the most of those after them pair again.
+// Equal quads can stand in a row, as a popup's dimmers do: a quad before them that appeared or vanished shifts the
+// row by one, and pairing each with the next would take one of them for changed and leave another unpaired. So every
+// way is tried, and of those that pair as many, the one that leaves the fewest quads unpaired wins.
+std::pair<std::size_t, std::size_t> GlRenderer::bestSkip(std::size_t quad, std::size_t quadBefore) const {
+    const std::size_t quads = m_frame.quadBatches.size();
+    const std::size_t quadsBefore = m_drawn.quadBatches.size();
+    // A changed quad: one of each.
+    std::pair<std::size_t, std::size_t> best{1, 1};
+    std::size_t bestRun = 0;
+    std::size_t bestCost = 2;
+    const auto consider = [&](std::size_t added, std::size_t removed) {
+        if (quad + added > quads || quadBefore + removed > quadsBefore)
+            return;
+        const std::size_t cost = added + removed;
+        const std::size_t run = sameRun(quad + added, quadBefore + removed);
+        if (run > bestRun || (run == bestRun && run > 0 && cost < bestCost)) {
+            best = {added, removed};
+            bestRun = run;
+            bestCost = cost;
+        }
+    };
+    consider(1, 1);
+    for (std::size_t ahead = 1; ahead <= kLookAhead && (bestRun < kTrustedRun || ahead < bestCost); ++ahead) {
+        consider(ahead, 0);
+        consider(0, ahead);
+    }
+    return best;
 }
 
 void GlRenderer::addDamage(const Frame& frame, std::size_t quad) {

@@ -4,6 +4,7 @@
 #include "graphics/GlTextures.h"
 
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -85,6 +86,9 @@ private:
     void extendBatch(const State& state, const Placement& placement);
     void forgetFrame();
     void findDamage();
+    bool isSame(std::size_t quad, std::size_t quadBefore) const;
+    std::size_t sameRun(std::size_t quad, std::size_t quadBefore) const;
+    std::pair<std::size_t, std::size_t> bestSkip(std::size_t quad, std::size_t quadBefore) const;
     void addDamage(const Frame& frame, std::size_t quad);
     void drawFrame();
     void drawArea(const std::optional<PixelRect>& area);
