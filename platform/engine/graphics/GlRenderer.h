@@ -2,17 +2,12 @@
 
 #include "graphics/GlPrograms.h"
 #include "graphics/GlTextures.h"
+#include "graphics/PixelRect.h"
 
 #include <optional>
 #include <utility>
 
 namespace engine {
-
-// Real pixels, from the surface's bottom-left corner.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const PixelRect&) const = default;
-};
 
 // Collects a frame as runs of quads that share their GL state, and draws them all at its end. Filling pixels is what
 // costs on a software rasteriser, so it leaves out what cannot be seen and blends only where it must.
@@ -68,8 +63,9 @@ private:
 
     using Quad = std::span<const Vertex, 4>;
 
-    // All that a frame's drawing depends on. Textures never change their pixels, and a batch keeps its sheet alive,
-    // so a sheet that two frames share at one address is the same picture in both.
+    // All that a frame's drawing depends on. A batch keeps its sheet alive, and no texel that a frame samples changes
+    // while it lives: a page gains pictures while a shown frame uses it, but only in spots that no picture had before,
+    // since the packer never reuses one. So a sheet that two frames share at one address gives both the same texels.
     struct Frame {
         PixelRect viewport;
         std::vector<Vertex> vertices;
