@@ -244,25 +244,19 @@ Busy busyWhileStill(const VirtualScreen& screen, pid_t program) {
     return {100 * (after.program - before.program) / wall, 100 * (after.server - before.server) / wall};
 }
 
-void addStill(Report& report, const std::string& screenName, const Busy& game, const Busy& bare, double mostTimes) {
-    report.addRatio({screenName, game.total(), "a bare window", bare.total(), "%"}, mostTimes);
-    report.addDetail(
-        fmt::format("of a core; the game {:.1f} % and the X server {:.1f} %, against {:.1f} % and {:.1f} %",
-                    game.program, game.server, bare.program, bare.server));
+Busy busyOfBareWindow(const VirtualScreen& screen) {
+    const RunningProgram window({KORVANE_BARE_WINDOW});
+    std::this_thread::sleep_for(kBareWindowTime);
+    return busyWhileStill(screen, window.id());
 }
 
-} // namespace
+struct StillScreen {
+    std::string name;
+    Busy game;
+    double mostTimes = 1;
+};
 
-void measureStillScreens(Report& report) {
-    const VirtualScreen screen;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Busy bare;
-    {
-        const RunningProgram window({KORVANE_BARE_WINDOW});
-        std::this_thread::sleep_for(kBareWindowTime);
-        bare = busyWhileStill(screen, window.id());
-    }
-
+std::vector<StillScreen> measureGameScreens(const VirtualScreen& screen) {
     const support::TempFolder saves;
     const support::TempFolder logs;
     writeSaves(saves);
@@ -270,9 +264,10 @@ void measureStillScreens(Report& report) {
     command.insert(command.end(), {"--log-level", "debug"});
     const RunningProgram game(command, logs.path("log"));
     Rehearsal play;
+    std::vector<StillScreen> screens;
     const auto measure = [&](const std::string& screenName, double mostTimes) {
         play.playInWindow();
-        addStill(report, screenName, busyWhileStill(screen, game.id()), bare, mostTimes);
+        screens.push_back({screenName, busyWhileStill(screen, game.id()), mostTimes});
     };
     play.wait(4);
     // Its loops change a few small parts in every frame, and only those are drawn again.
@@ -294,8 +289,29 @@ void measureStillScreens(Report& report) {
     if (!play.shows("pause_menu"))
         throw std::runtime_error("the back key did not open the pause popup");
     measure("the pause popup", 1);
-    report.addDetail(fmt::format("software GL, a window of {:.0f} x {:.0f}, {} s each", kWindowSize.width,
-                                 kWindowSize.height, kStillTime.count()));
+    return screens;
+}
+
+} // namespace
+
+void measureStillScreens(Report& report) {
+    const VirtualScreen screen;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const Busy before = busyOfBareWindow(screen);
+    const std::vector<StillScreen> screens = measureGameScreens(screen);
+    const Busy after = busyOfBareWindow(screen);
+    // The load of a shared machine drifts over the minute that the game's screens take.
+    const Busy bare{(before.program + after.program) / 2, (before.server + after.server) / 2};
+    for (const auto& [name, game, mostTimes] : screens) {
+        report.addRatio({name, game.total(), "a bare window", bare.total(), "%"}, mostTimes);
+        report.addDetail(
+            fmt::format("of a core; the game {:.1f} % and the X server {:.1f} %, against {:.1f} % and {:.1f} %",
+                        game.program, game.server, bare.program, bare.server));
+    }
+    report.addDetail(fmt::format("software GL, a window of {:.0f} x {:.0f}, {} s each; the bare window took {:.1f} % "
+                                 "before the game and {:.1f} % after it, and the reference is their mean",
+                                 kWindowSize.width, kWindowSize.height, kStillTime.count(), before.total(),
+                                 after.total()));
 }
 
 void measureLaunch(Report& report) {
