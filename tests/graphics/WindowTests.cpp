@@ -8,13 +8,31 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 using namespace engine;
 
 namespace {
 
-// An X server of its own for the length of a test; DISPLAY names it.
+// Sets a variable of the environment for its lifetime.
+class Variable {
+public:
+    Variable(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_optOld = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+    ~Variable() { m_optOld ? setenv(m_name, m_optOld->c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_optOld;
+};
+
+// An X server of its own for the length of a test; DISPLAY names it meanwhile.
 class VirtualScreen {
 public:
     VirtualScreen() {
@@ -33,7 +51,7 @@ public:
             number += letter;
         close(ends[0]);
         if (!number.empty())
-            setenv("DISPLAY", (":" + number).c_str(), 1);
+            m_optDisplay.emplace("DISPLAY", (":" + number).c_str());
         m_bRunning = !number.empty();
     }
     VirtualScreen(const VirtualScreen&) = delete;
@@ -50,14 +68,15 @@ public:
 private:
     pid_t m_server = -1;
     bool m_bRunning = false;
+    std::optional<Variable> m_optDisplay;
 };
 
 // Under X with a renderer that fills pixels on the processor, a frame is copied to the window by the parts that
 // changed, and the back buffer keeps it; after a swap it holds nothing that can be read.
 TEST(RealWindow, WhatItShowsCanBeReadOnlyWhileTheBackBufferKeepsIt) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const Variable software("LIBGL_ALWAYS_SOFTWARE", "1");
+    const Variable wayland("WAYLAND_DISPLAY", nullptr);
+    const Variable driver("SDL_VIDEODRIVER", "x11");
     const VirtualScreen screen;
     if (!screen.isRunning())
         GTEST_SKIP() << "needs Xvfb";
