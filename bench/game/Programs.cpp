@@ -27,6 +27,21 @@ constexpr int kStage = 1000;
 constexpr int kRealTimeStage = 300;
 constexpr std::chrono::seconds kBareWindowTime{1};
 constexpr std::chrono::seconds kStillTime{4};
+// Where the menu's loops move, alone or under a popup, the parts they change are drawn and shown in every frame.
+constexpr double kMovingMenuTimes = 1.5;
+// Long enough for a popup to have grown or slid in.
+constexpr float kPopupSettling = 2;
+
+struct MenuPopup {
+    const char* name;
+    const char* opener;
+};
+
+constexpr MenuPopup kMenuPopups[] = {
+    {"the ball shop over the main menu", "mode_ball"},   {"the quests over the main menu", "main_bt_quest"},
+    {"the exit dialog over the main menu", "btn_power"}, {"the option sidebar over the main menu", "btn_option"},
+    {"the ruby shop over the main menu", "mode_shop"},
+};
 
 // While it lives, the programs that this process starts open their windows on it.
 class VirtualScreen {
@@ -229,25 +244,19 @@ Busy busyWhileStill(const VirtualScreen& screen, pid_t program) {
     return {100 * (after.program - before.program) / wall, 100 * (after.server - before.server) / wall};
 }
 
-void addStill(Report& report, const std::string& screenName, const Busy& game, const Busy& bare) {
-    report.addRatio({screenName, game.total(), "a bare window", bare.total(), "%"}, 1);
-    report.addDetail(
-        fmt::format("of a core; the game {:.1f} % and the X server {:.1f} %, against {:.1f} % and {:.1f} %",
-                    game.program, game.server, bare.program, bare.server));
+Busy busyOfBareWindow(const VirtualScreen& screen) {
+    const RunningProgram window({KORVANE_BARE_WINDOW});
+    std::this_thread::sleep_for(kBareWindowTime);
+    return busyWhileStill(screen, window.id());
 }
 
-} // namespace
+struct StillScreen {
+    std::string name;
+    Busy game;
+    double mostTimes = 1;
+};
 
-void measureStillScreens(Report& report) {
-    const VirtualScreen screen;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Busy bare;
-    {
-        const RunningProgram window({KORVANE_BARE_WINDOW});
-        std::this_thread::sleep_for(kBareWindowTime);
-        bare = busyWhileStill(screen, window.id());
-    }
-
+std::vector<StillScreen> measureGameScreens(const VirtualScreen& screen) {
     const support::TempFolder saves;
     const support::TempFolder logs;
     writeSaves(saves);
@@ -255,26 +264,54 @@ void measureStillScreens(Report& report) {
     command.insert(command.end(), {"--log-level", "debug"});
     const RunningProgram game(command, logs.path("log"));
     Rehearsal play;
-    const auto measure = [&](const std::string& screenName) {
+    std::vector<StillScreen> screens;
+    const auto measure = [&](const std::string& screenName, double mostTimes) {
         play.playInWindow();
-        addStill(report, screenName, busyWhileStill(screen, game.id()), bare);
+        screens.push_back({screenName, busyWhileStill(screen, game.id()), mostTimes});
     };
     play.wait(4);
-    play.playInWindow();
-    const Busy menu = busyWhileStill(screen, game.id());
+    // Its loops change a few small parts in every frame, and only those are drawn again.
+    measure("the main menu, its loops moving", kMovingMenuTimes);
+    for (const auto& [name, opener] : kMenuPopups) {
+        play.press(opener, kPopupSettling);
+        if (play.shows("mode_classic"))
+            throw std::runtime_error(fmt::format("the button {} opened nothing over the menu", opener));
+        measure(name, kMovingMenuTimes);
+        play.back(1);
+        if (!play.shows("mode_classic"))
+            throw std::runtime_error(fmt::format("the back key left {} open", name));
+    }
     play.press("stageunlockbg_0", 4, kStage);
-    measure("a stage, ready to aim");
+    measure("a stage, ready to aim", 1);
     if (support::readFile(logs.path("log")).find(fmt::format("\"{}\"", kStage)) == std::string::npos)
         throw std::runtime_error(fmt::format("the clicks did not lead to stage {}", kStage));
     play.back(2);
     if (!play.shows("pause_menu"))
         throw std::runtime_error("the back key did not open the pause popup");
-    measure("the pause popup");
-    report.addDetail(fmt::format("software GL, a window of {:.0f} x {:.0f}, {} s each", kWindowSize.width,
-                                 kWindowSize.height, kStillTime.count()));
-    // Its loops change a few small parts in every frame, and only those are drawn again.
-    report.addInformation({"the main menu, its loops moving", menu.total(), "a bare window", bare.total(), "%"});
-    report.addDetail(fmt::format("of a core; the game {:.1f} % and the X server {:.1f} %", menu.program, menu.server));
+    measure("the pause popup", 1);
+    return screens;
+}
+
+} // namespace
+
+void measureStillScreens(Report& report) {
+    const VirtualScreen screen;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const Busy before = busyOfBareWindow(screen);
+    const std::vector<StillScreen> screens = measureGameScreens(screen);
+    const Busy after = busyOfBareWindow(screen);
+    // The load of a shared machine drifts over the minute that the game's screens take.
+    const Busy bare{(before.program + after.program) / 2, (before.server + after.server) / 2};
+    for (const auto& [name, game, mostTimes] : screens) {
+        report.addRatio({name, game.total(), "a bare window", bare.total(), "%"}, mostTimes);
+        report.addDetail(
+            fmt::format("of a core; the game {:.1f} % and the X server {:.1f} %, against {:.1f} % and {:.1f} %",
+                        game.program, game.server, bare.program, bare.server));
+    }
+    report.addDetail(fmt::format("software GL, a window of {:.0f} x {:.0f}, {} s each; the bare window took {:.1f} % "
+                                 "before the game and {:.1f} % after it, and the reference is their mean",
+                                 kWindowSize.width, kWindowSize.height, kStillTime.count(), before.total(),
+                                 after.total()));
 }
 
 void measureLaunch(Report& report) {

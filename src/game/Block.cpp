@@ -55,12 +55,6 @@ const ui::DigitInk& brickDigitInk() {
     return ink;
 }
 
-// The largest scale at which what reaches `reach` from the label's place at scale 1 stays within `room`. What reaches
-// no way at all sets no limit.
-float scaleToFit(float room, float reach) {
-    return reach > 0 ? room / reach : 1;
-}
-
 void screwIn(Sprite* bolt, float delay) {
     bolt->setScale(3);
     bolt->setOpacity(0);
@@ -129,10 +123,10 @@ void Block::fitLabel() {
     const Vec2 at = m_pLabel->getPosition();
     const float halfWidth = m_pLabel->getContentSize().width / 2;
     const float halfHeight = ink.box.height / 2;
-    m_pLabel->setScale(std::min({1.0f, scaleToFit(at.x - shapeLeft, halfWidth - ink.left + ink.gap),
-                                 scaleToFit(shapeRight - at.x, halfWidth - ink.right + ink.gap),
-                                 scaleToFit(at.y, halfHeight - ink.bottom + ink.gap),
-                                 scaleToFit(cell.height - at.y, halfHeight - ink.top + ink.gap)}));
+    m_pLabel->setScale(std::min({1.0f, ui::scaleToFit(at.x - shapeLeft, halfWidth - ink.left + ink.gap),
+                                 ui::scaleToFit(shapeRight - at.x, halfWidth - ink.right + ink.gap),
+                                 ui::scaleToFit(at.y, halfHeight - ink.bottom + ink.gap),
+                                 ui::scaleToFit(cell.height - at.y, halfHeight - ink.top + ink.gap)}));
 }
 
 void Block::setDurability(int value, int damage, PhysicsSprite* ball) {

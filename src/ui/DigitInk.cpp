@@ -99,4 +99,10 @@ DigitInk measureDigitSheet(const std::string& path) {
     return combine({static_cast<float>(width), static_cast<float>(image->height)}, found);
 }
 
+float scaleToFit(float room, float reach) {
+    if (!(reach > 0))
+        return 1;
+    return std::max(0.0f, room) / reach;
+}
+
 } // namespace ui

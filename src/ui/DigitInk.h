@@ -23,4 +23,8 @@ DigitInk measureDigitFiles(const std::function<std::string(int digit)>& pathOf);
 // From a sheet of the ten digits side by side, 0 first, as number labels use.
 DigitInk measureDigitSheet(const std::string& path);
 
+// The largest scale at which what reaches `reach` from a label's place at scale 1 stays within `room`, in one
+// direction. What reaches no way at all sets no limit; a place at or beyond the edge of the room leaves no scale but 0.
+float scaleToFit(float room, float reach);
+
 } // namespace ui

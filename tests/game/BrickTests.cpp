@@ -4,6 +4,7 @@
 #include "engine/ImageFile.h"
 #include "game/ClassicRows.h"
 #include "support/DigitFace.h"
+#include "ui/DigitInk.h"
 #include "ui/Ui.h"
 
 #include <box2d/b2_body.h>
@@ -249,4 +250,13 @@ TEST_F(Bricks, LongNumbersShrinkToKeepClearOfTheirNeighboursAndTheBricksEdges) {
     EXPECT_EQ(blockAt(small).m_pLabel->getPosition(), blockAt(small).m_pSprite->getContentSize().centre());
     for (const Cell& cell : {full, huge, cells.back()})
         EXPECT_LT(blockAt(cell).m_pLabel->getScale().x, 1) << cell.durability;
+}
+
+TEST(ScaleToFit, ShrinksNoMoreThanItMustAndNeverTurnsANumberOver) {
+    // Room, reach, scale.
+    const std::tuple<float, float, float> cases[] = {
+        {30, 20, 1.5f}, {10, 20, 0.5f}, {0, 20, 0}, {-5, 20, 0}, {10, 0, 1}, {-5, -3, 1},
+    };
+    for (const auto& [room, reach, scale] : cases)
+        EXPECT_FLOAT_EQ(ui::scaleToFit(room, reach), scale) << room << " for " << reach;
 }

@@ -369,7 +369,9 @@ TEST_F(Drawing, AFrameDrawnOnlyWhereItChangedLooksAsOneDrawnWhole) {
         pose(step);
         ASSERT_TRUE(m_pWindow->present());
         EXPECT_EQ(m_pWindow->drewWhole(), step == 0) << step;
-        shown.push_back(m_pWindow->shown());
+        std::optional<Image> picture = m_pWindow->shown();
+        ASSERT_TRUE(picture) << step;
+        shown.push_back(std::move(*picture));
     }
     for (int step = 0; step < kSteps; ++step) {
         pose(step);

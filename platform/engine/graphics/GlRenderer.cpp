@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <ranges>
 
 namespace engine {
 namespace {
@@ -16,9 +17,11 @@ constexpr float kLargeArea = 200 * 200;
 // The values of an 8-bit stencil but 0.
 constexpr int kStencilValues = 255;
 // Each rectangle drawn again costs a pass over all the frame's quads, so beyond these they are merged.
-constexpr std::size_t kMaxDamageRects = 4;
+constexpr std::size_t kMaxDamageRects = 8;
 // How far ahead the comparison of two frames looks for quads that appeared or vanished.
 constexpr std::size_t kLookAhead = 8;
+// Quads that pair again in a row, from which the comparison takes the way it found for right.
+constexpr std::size_t kTrustedRun = 16;
 // Of the viewport's area: from here, drawing it whole costs less than drawing the parts.
 constexpr float kWholeShare = 0.6f;
 
@@ -85,17 +88,36 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
             std::max(a.y + a.height, b.y + b.height) - bottom};
 }
 
+// What is left of the rectangle where the cover hides it, as far as that is a rectangle: all of it where the cover
+// takes a corner or a hole out of it, and nothing where the cover holds it whole.
+PixelRect uncovered(const PixelRect& rect, const PixelRect& cover) {
+    const int left = rect.x, right = rect.x + rect.width, bottom = rect.y, top = rect.y + rect.height;
+    const int coverLeft = cover.x, coverRight = cover.x + cover.width;
+    const int coverBottom = cover.y, coverTop = cover.y + cover.height;
+    const bool acrossX = coverLeft <= left && coverRight >= right;
+    const bool acrossY = coverBottom <= bottom && coverTop >= top;
+    if (acrossX && coverBottom <= bottom && coverTop > bottom)
+        return {left, std::min(coverTop, top), rect.width, std::max(0, top - coverTop)};
+    if (acrossX && coverTop >= top && coverBottom < top)
+        return {left, bottom, rect.width, std::max(0, coverBottom - bottom)};
+    if (acrossY && coverLeft <= left && coverRight > left)
+        return {std::min(coverRight, right), bottom, std::max(0, right - coverRight), rect.height};
+    if (acrossY && coverRight >= right && coverLeft < right)
+        return {left, bottom, std::max(0, coverLeft - left), rect.height};
+    return rect;
+}
+
 long areaOf(const PixelRect& rect) {
     return long{rect.width} * rect.height;
 }
 
-// Rectangles that overlap or touch become one. Rectangles may overlap, since drawing a part twice gives the same.
+// Rectangles become one where that draws no more pixels than the two apart. Rectangles may overlap, since drawing a
+// part twice gives the same.
 void addRect(std::vector<PixelRect>& rects, PixelRect rect) {
-    const auto meets = [&](const PixelRect& other) {
-        return rect.x <= other.x + other.width && other.x <= rect.x + rect.width && rect.y <= other.y + other.height &&
-               other.y <= rect.y + rect.height;
+    const auto joins = [&](const PixelRect& other) {
+        return areaOf(unite(rect, other)) <= areaOf(rect) + areaOf(other);
     };
-    for (auto met = std::ranges::find_if(rects, meets); met != rects.end(); met = std::ranges::find_if(rects, meets)) {
+    for (auto met = std::ranges::find_if(rects, joins); met != rects.end(); met = std::ranges::find_if(rects, joins)) {
         rect = unite(rect, *met);
         rects.erase(met);
     }
@@ -212,11 +234,41 @@ void GlRenderer::addQuad(const Material& material, const Placement& placement, Q
     }
 
     extendBatch(state, placement);
+    noteOpaqueCore(material, placement, quad, state, blend);
     const Rect& part = placement.area;
     for (const Vertex& vertex : quad)
         m_frame.vertices.push_back({vertex.position,
                                     {part.x + vertex.uv.x * part.width, part.y + vertex.uv.y * part.height},
                                     premultiplied(vertex.color, blend)});
+}
+
+// Where a quad draws the opaque core of its picture unmixed with what lies beneath: with normal blending at full alpha,
+// no shader of its own and no mask, upright and with its picture upright on it. Only a large one hides enough to pay.
+void GlRenderer::noteOpaqueCore(const Material& material, const Placement& placement, Quad quad, const State& state,
+                                Blend blend) {
+    const Rect& core = placement.opaqueCore;
+    if (material.shader || blend != Blend::Normal || state.stencil != Stencil::Off || !(core.width > 0) ||
+        !(core.height > 0) || !hasAlpha(quad, 255) || !isUpright(quad))
+        return;
+    if (quad[0].uv.y != quad[1].uv.y || quad[1].uv.x != quad[2].uv.x || quad[2].uv.y != quad[3].uv.y ||
+        quad[3].uv.x != quad[0].uv.x)
+        return;
+    // Along one axis: where the picture's coordinate lies within the core.
+    const auto within = [](float from, float to, float uvFrom, float uvTo, float low, float high) {
+        const auto [lowest, highest] = std::minmax(from, to);
+        if (uvFrom == uvTo)
+            return uvFrom >= low && uvFrom <= high ? std::pair(lowest, highest) : std::pair(0.0f, 0.0f);
+        const float atLow = from + (low - uvFrom) / (uvTo - uvFrom) * (to - from);
+        const float atHigh = from + (high - uvFrom) / (uvTo - uvFrom) * (to - from);
+        return std::pair(std::max(lowest, std::min(atLow, atHigh)), std::min(highest, std::max(atLow, atHigh)));
+    };
+    const auto [left, right] =
+        within(quad[0].position.x, quad[2].position.x, quad[0].uv.x, quad[2].uv.x, core.x, core.x + core.width);
+    const auto [bottom, top] =
+        within(quad[0].position.y, quad[2].position.y, quad[0].uv.y, quad[2].uv.y, core.y, core.y + core.height);
+    const Rect covers = intersection({left, bottom, right - left, top - bottom}, m_vecClips.back());
+    if (covers.width * covers.height >= kLargeArea)
+        m_frame.opaqueCores.push_back({m_frame.quadBatches.size() - 1, covers});
 }
 
 void GlRenderer::dropWhatItHides(Quad opaque, const Rect& bounds) {
@@ -252,6 +304,8 @@ void GlRenderer::cutFromBackdrop(const Rect& covered) {
     m_frame.quadBatches.insert(m_frame.quadBatches.begin(), kAddedQuads, 0);
     for (Batch& batch : std::span(m_frame.batches).subspan(1))
         batch.firstQuad += kAddedQuads;
+    for (OpaqueCore& core : m_frame.opaqueCores)
+        core.quad += kAddedQuads;
 }
 
 void GlRenderer::extendBatch(const State& state, const Placement& placement) {
@@ -266,6 +320,7 @@ void GlRenderer::forgetFrame() {
     m_frame.vertices.clear();
     m_frame.batches.clear();
     m_frame.quadBatches.clear();
+    m_frame.opaqueCores.clear();
     m_bWholeBackdrop = false;
     m_frame.backdropColor.reset();
 }
@@ -320,65 +375,133 @@ PixelRect GlRenderer::coveringPixels(const Rect& rect) const {
     return {m_viewport.x + left, m_viewport.y + bottom, right - left, top - bottom};
 }
 
+// Inwards: the pixels whose centres it holds.
+PixelRect GlRenderer::innerPixels(const Rect& rect) const {
+    const float scaleX = m_viewport.width / m_designSize.width;
+    const float scaleY = m_viewport.height / m_designSize.height;
+    const int left = static_cast<int>(std::ceil(rect.x * scaleX));
+    const int bottom = static_cast<int>(std::ceil(rect.y * scaleY));
+    const int right = static_cast<int>(std::floor((rect.x + rect.width) * scaleX));
+    const int top = static_cast<int>(std::floor((rect.y + rect.height) * scaleY));
+    return {m_viewport.x + left, m_viewport.y + bottom, right - left, top - bottom};
+}
+
 // ---- Finding what changed.
 
 // Pairs the quads of the two frames in order. A pixel that no unpaired or changed quad of either frame covers is
-// covered by the same quads, in the same order and state, in both; so it comes out the same.
+// covered by the same quads, in the same order and state, in both; so it comes out the same. So does one that such
+// quads cover only beneath a paired quad that hides all beneath it there.
 void GlRenderer::findDamage() {
     m_vecDamage.clear();
     m_bDrewWhole =
         !m_bKeepsDrawn || m_frame.viewport != m_drawn.viewport || m_frame.backdropColor != m_drawn.backdropColor;
     if (m_bDrewWhole)
         return;
-    const Frame& before = m_drawn;
-    const auto same = [&](std::size_t quad, std::size_t quadBefore) {
-        return m_frame.batches[m_frame.quadBatches[quad]].state ==
-                   before.batches[before.quadBatches[quadBefore]].state &&
-               std::memcmp(&m_frame.vertices[4 * quad], &before.vertices[4 * quadBefore], 4 * sizeof(Vertex)) == 0;
-    };
+    m_vecUnpaired.clear();
+    m_vecCovers.clear();
     const std::size_t quads = m_frame.quadBatches.size();
-    const std::size_t quadsBefore = before.quadBatches.size();
+    const std::size_t quadsBefore = m_drawn.quadBatches.size();
     // Walks both in order. Where they part, a quad changed, or a few appeared or vanished (as a fading one does).
     std::size_t quad = 0;
     std::size_t quadBefore = 0;
+    std::size_t pairs = 0;
+    std::size_t nextCore = 0;
     while (quad < quads && quadBefore < quadsBefore) {
-        if (same(quad, quadBefore)) {
+        if (isSame(quad, quadBefore)) {
+            noteCover(quad, pairs++, nextCore);
             ++quad;
             ++quadBefore;
             continue;
         }
-        std::size_t added = 0;
-        std::size_t removed = 0;
-        const bool changed = quad + 1 < quads && quadBefore + 1 < quadsBefore && same(quad + 1, quadBefore + 1);
-        for (std::size_t ahead = 1; !changed && ahead <= kLookAhead && !added && !removed; ++ahead) {
-            if (quad + ahead < quads && same(quad + ahead, quadBefore))
-                added = ahead;
-            else if (quadBefore + ahead < quadsBefore && same(quad, quadBefore + ahead))
-                removed = ahead;
-        }
-        if (!added && !removed)
-            added = removed = 1;
+        auto [added, removed] = bestSkip(quad, quadBefore);
         for (; added > 0; --added)
-            addDamage(m_frame, quad++);
+            addDamage(m_frame, quad++, pairs);
         for (; removed > 0; --removed)
-            addDamage(before, quadBefore++);
+            addDamage(m_drawn, quadBefore++, pairs);
     }
     for (; quad < quads; ++quad)
-        addDamage(m_frame, quad);
+        addDamage(m_frame, quad, pairs);
     for (; quadBefore < quadsBefore; ++quadBefore)
-        addDamage(before, quadBefore);
+        addDamage(m_drawn, quadBefore, pairs);
+    addUncoveredDamage();
     long area = 0;
     for (const PixelRect& rect : m_vecDamage)
         area += areaOf(rect);
     m_bDrewWhole = static_cast<float>(area) > kWholeShare * static_cast<float>(areaOf(m_viewport));
 }
 
-void GlRenderer::addDamage(const Frame& frame, std::size_t quad) {
-    const Quad vertices(&frame.vertices[4 * quad], 4);
-    const PixelRect covered =
-        overlap(coveringPixels(boundsOf(vertices)), frame.batches[frame.quadBatches[quad]].state.clip);
-    if (!isEmpty(covered))
-        addRect(m_vecDamage, covered);
+void GlRenderer::noteCover(std::size_t quad, std::size_t pair, std::size_t& nextCore) {
+    const std::vector<OpaqueCore>& cores = m_frame.opaqueCores;
+    for (; nextCore < cores.size() && cores[nextCore].quad < quad; ++nextCore) {
+    }
+    if (nextCore < cores.size() && cores[nextCore].quad == quad)
+        m_vecCovers.push_back({innerPixels(cores[nextCore].covers), pair});
+}
+
+bool GlRenderer::isSame(std::size_t quad, std::size_t quadBefore) const {
+    return m_frame.batches[m_frame.quadBatches[quad]].state == m_drawn.batches[m_drawn.quadBatches[quadBefore]].state &&
+           std::memcmp(&m_frame.vertices[4 * quad], &m_drawn.vertices[4 * quadBefore], 4 * sizeof(Vertex)) == 0;
+}
+
+// How many quads are the same from these two on, up to kTrustedRun; a run that ends both frames counts in full.
+std::size_t GlRenderer::sameRun(std::size_t quad, std::size_t quadBefore) const {
+    const std::size_t quads = m_frame.quadBatches.size();
+    const std::size_t quadsBefore = m_drawn.quadBatches.size();
+    std::size_t run = 0;
+    for (; run < kTrustedRun; ++run, ++quad, ++quadBefore) {
+        if (quad == quads && quadBefore == quadsBefore)
+            return kTrustedRun;
+        if (quad == quads || quadBefore == quadsBefore || !isSame(quad, quadBefore))
+            break;
+    }
+    return run;
+}
+
+// Where the two frames part, the quads of each to leave unpaired so that the most of those after them pair again.
+// Equal quads can stand in a row, as a popup's dimmers do: a quad before them that appeared or vanished shifts the
+// row by one, and pairing each with the next would take one of them for changed and leave another unpaired. So every
+// way is tried, and of those that pair as many, the one that leaves the fewest quads unpaired wins.
+std::pair<std::size_t, std::size_t> GlRenderer::bestSkip(std::size_t quad, std::size_t quadBefore) const {
+    const std::size_t quads = m_frame.quadBatches.size();
+    const std::size_t quadsBefore = m_drawn.quadBatches.size();
+    // A changed quad: one of each.
+    std::pair<std::size_t, std::size_t> best{1, 1};
+    std::size_t bestRun = 0;
+    std::size_t bestCost = 2;
+    const auto consider = [&](std::size_t added, std::size_t removed) {
+        if (quad + added > quads || quadBefore + removed > quadsBefore)
+            return;
+        const std::size_t cost = added + removed;
+        const std::size_t run = sameRun(quad + added, quadBefore + removed);
+        if (run > bestRun || (run == bestRun && run > 0 && cost < bestCost)) {
+            best = {added, removed};
+            bestRun = run;
+            bestCost = cost;
+        }
+    };
+    consider(1, 1);
+    for (std::size_t ahead = 1; ahead <= kLookAhead && (bestRun < kTrustedRun || ahead < bestCost); ++ahead) {
+        consider(ahead, 0);
+        consider(0, ahead);
+    }
+    return best;
+}
+
+void GlRenderer::addDamage(const Frame& frame, std::size_t quad, std::size_t pairsBefore) {
+    m_vecUnpaired.push_back({&frame, quad, pairsBefore});
+}
+
+void GlRenderer::addUncoveredDamage() {
+    for (const auto& [frame, quad, pairsBefore] : m_vecUnpaired) {
+        const Quad vertices(&frame->vertices[4 * quad], 4);
+        PixelRect seen =
+            overlap(coveringPixels(boundsOf(vertices)), frame->batches[frame->quadBatches[quad]].state.clip);
+        for (const Cover& cover : m_vecCovers)
+            if (cover.pair >= pairsBefore && !isEmpty(seen))
+                seen = uncovered(seen, cover.pixels);
+        if (!isEmpty(seen))
+            addRect(m_vecDamage, seen);
+    }
 }
 
 // ---- Drawing.
@@ -436,9 +559,22 @@ void GlRenderer::drawArea(const std::optional<PixelRect>& area) {
     m_optArea = area;
     clearSurface();
     m_nStencilRound = -1;
-    for (std::size_t batch = 0; batch < m_frame.batches.size(); ++batch)
-        if (!area || !isEmpty(overlap(*area, m_vecBatchBounds[batch])))
-            drawBatch(m_frame.batches[batch]);
+    const std::size_t firstSeen = area ? firstQuadSeenIn(*area) : 0;
+    for (std::size_t batch = 0; batch < m_frame.batches.size(); ++batch) {
+        const Batch& drawn = m_frame.batches[batch];
+        const std::size_t from = std::max(firstSeen, drawn.firstQuad) - drawn.firstQuad;
+        if (from < drawn.quads && (!area || !isEmpty(overlap(*area, m_vecBatchBounds[batch]))))
+            drawBatch(drawn, from, drawn.quads - from);
+    }
+}
+
+// The last quad that hides all of the area, before which nothing drawn there can be seen; the first when none does.
+// Since such a quad draws with no mask, a mask before it belongs to what it hides.
+std::size_t GlRenderer::firstQuadSeenIn(const PixelRect& area) const {
+    for (const OpaqueCore& core : m_frame.opaqueCores | std::views::reverse)
+        if (overlap(innerPixels(core.covers), area) == area)
+            return core.quad;
+    return 0;
 }
 
 void GlRenderer::scissorTo(const std::optional<PixelRect>& rect) const {
@@ -461,11 +597,11 @@ void GlRenderer::clearSurface() const {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlRenderer::drawBatch(const Batch& batch) {
+void GlRenderer::drawBatch(const Batch& batch, std::size_t from, std::size_t quads) {
     applyStencil(batch.state);
     applyState(batch.state);
-    pointAttributesAt(batch.firstQuad * 4);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quads * 6), GL_UNSIGNED_SHORT, nullptr);
+    pointAttributesAt((batch.firstQuad + from) * 4);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 
 void GlRenderer::applyStencil(const State& state) {

@@ -25,7 +25,9 @@ private:
     GLuint m_nName = 0;
 };
 
-// Hands out the parts of a square, in rows of similar height.
+// Hands out the parts of a square, in rows of similar height. A part is never handed out again, not even once its
+// picture has died: the renderer takes a frame that samples the same sheet at the same places for unchanged, and a
+// new picture in an old spot would change what an older frame showed.
 class ShelfPacker {
 public:
     struct Spot {

@@ -5,13 +5,12 @@
 #include "engine/ImageFile.h"
 #include "engine/Log.h"
 #include "graphics/GlRenderer.h"
+#include "graphics/PartCopier.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <stdexcept>
-#include <string_view>
 
 namespace engine {
 namespace {
@@ -119,84 +118,6 @@ SDL_GLContext createContext(SDL_Window* window) {
     return context;
 }
 
-// Under X with a renderer that fills pixels on the processor, the changed rectangles of the back buffer alone are
-// copied to the window, and the back buffer keeps what it holds; so the next frame too need draw only what changes. A
-// swap would leave the back buffer undefined, and the whole frame drawn again.
-class PartCopier {
-public:
-    // None elsewhere: under another display, with EGL, or with a renderer of its own pixels.
-    static std::optional<PartCopier> find();
-    // The back buffer takes the window's size as it is drawn in, which the window's events may not have told yet; a
-    // part beyond it is an error that ends the program.
-    bool fits(const PixelRect& drawable) const;
-    void copy(const PixelRect& part) const { m_copy(m_pDisplay, m_drawable, part.x, part.y, part.width, part.height); }
-
-private:
-    using Copy = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
-    using Geometry = int (*)(void* display, unsigned long drawable, unsigned long* root, int* x, int* y,
-                             unsigned* width, unsigned* height, unsigned* border, unsigned* depth);
-    PartCopier(void* display, unsigned long drawable, Copy function, Geometry geometry)
-        : m_pDisplay(display), m_drawable(drawable), m_copy(function), m_geometry(geometry) {}
-
-    void* m_pDisplay;
-    unsigned long m_drawable;
-    Copy m_copy;
-    Geometry m_geometry;
-};
-
-bool PartCopier::fits(const PixelRect& drawable) const {
-    unsigned long root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    return m_geometry(m_pDisplay, m_drawable, &root, &x, &y, &width, &height, &border, &depth) != 0 &&
-           static_cast<int>(width) == drawable.width && static_cast<int>(height) == drawable.height;
-}
-
-std::optional<PartCopier> PartCopier::find() {
-    constexpr int kGlxScreen = 0x800C;
-    constexpr int kGlxRendererAccelerated = 0x8186;
-    // Only once the window's context is current under GLX is the library loaded; the window keeps it loaded.
-    void* library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!library)
-        return std::nullopt;
-    const auto find = [&](const char* name) { return dlsym(library, name); };
-    const auto currentContext = reinterpret_cast<void* (*)()>(find("glXGetCurrentContext"));
-    const auto currentDisplay = reinterpret_cast<void* (*)()>(find("glXGetCurrentDisplay"));
-    const auto currentDrawable = reinterpret_cast<unsigned long (*)()>(find("glXGetCurrentDrawable"));
-    const auto queryContext = reinterpret_cast<int (*)(void*, void*, int, int*)>(find("glXQueryContext"));
-    const auto extensionsOf = reinterpret_cast<const char* (*)(void*, int)>(find("glXQueryExtensionsString"));
-    const auto function = reinterpret_cast<void* (*)(const unsigned char*)>(find("glXGetProcAddressARB"));
-    dlclose(library);
-    int screen = 0;
-    if (!currentContext || !currentDisplay || !currentDrawable || !queryContext || !extensionsOf || !function ||
-        !currentContext() || queryContext(currentDisplay(), currentContext(), kGlxScreen, &screen) != 0)
-        return std::nullopt;
-    const char* extensions = extensionsOf(currentDisplay(), screen);
-    const std::string words = fmt::format(" {} ", extensions ? extensions : "");
-    const auto offers = [&](std::string_view name) {
-        return words.find(fmt::format(" {} ", name)) != std::string::npos;
-    };
-    if (!offers("GLX_MESA_copy_sub_buffer") || !offers("GLX_MESA_query_renderer"))
-        return std::nullopt;
-    const auto rendererValue = reinterpret_cast<int (*)(int, unsigned*)>(
-        function(reinterpret_cast<const unsigned char*>("glXQueryCurrentRendererIntegerMESA")));
-    const auto copy = reinterpret_cast<Copy>(function(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA")));
-    unsigned accelerated = 1;
-    if (!rendererValue || !copy || !rendererValue(kGlxRendererAccelerated, &accelerated) || accelerated)
-        return std::nullopt;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    const auto geometry = reinterpret_cast<Geometry>(x11 ? dlsym(x11, "XGetGeometry") : nullptr);
-    if (x11)
-        dlclose(x11);
-    if (!geometry)
-        return std::nullopt;
-    return PartCopier(currentDisplay(), currentDrawable(), copy, geometry);
-}
-
 Key keyFor(const SDL_Keysym& key) {
     const auto digit = [](int value) { return static_cast<Key>(static_cast<int>(Key::Digit0) + value); };
     if (key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK)
@@ -222,7 +143,7 @@ public:
         const Vec2 smallest = winSize().at(kSmallestScale, kSmallestScale);
         SDL_SetWindowMinimumSize(m_pWindow.get(), static_cast<int>(smallest.x), static_cast<int>(smallest.y));
         SDL_GL_SetSwapInterval(1);
-        m_optCopier = PartCopier::find();
+        m_optCopier = PartCopier::find(m_pWindow.get());
         log::debug("frames are shown {}", m_optCopier ? "by the parts that change" : "whole");
         log::launchStep("renderer set up");
     }
@@ -238,8 +159,8 @@ public:
         return {0, 0, width, height};
     }
 
-    PixelRect viewport() const {
-        const auto [x, y, width, height] = drawable();
+    PixelRect viewportIn(const PixelRect& drawable) const {
+        const auto [x, y, width, height] = drawable;
         const Size fitted = fitInto({static_cast<float>(width), static_cast<float>(height)});
         const int usedWidth = static_cast<int>(fitted.width);
         const int usedHeight = static_cast<int>(fitted.height);
@@ -247,40 +168,48 @@ public:
     }
 
     Size frameSize() const {
-        const PixelRect area = viewport();
+        const PixelRect area = viewportIn(drawable());
         return {static_cast<float>(area.width), static_cast<float>(area.height)};
     }
 
     // False when it left out a frame that the window shows already.
-    bool draw(bool always) {
-        m_renderer.beginFrame(viewport(), winSize());
+    bool draw(bool always, const PixelRect& drawable) {
+        m_renderer.beginFrame(viewportIn(drawable), winSize());
         Director::getInstance()->draw(m_renderer);
-        return m_renderer.endFrame(always);
+        if (!m_renderer.endFrame(always))
+            return false;
+        m_bHoldsDrawn = true;
+        return true;
     }
 
     bool present() {
         const bool lost = std::exchange(m_bSurfaceLost, false);
-        if (!draw(lost))
+        const PixelRect drawnFor = drawable();
+        if (!draw(lost, drawnFor))
             return false;
         // The first frame, one after the window lost what it showed, and one while its size is changing is swapped in
         // as any window's is.
-        const bool swapped = !m_bOffscreen && (!m_optCopier || lost || !m_optCopier->fits(drawable()));
+        const bool swapped = !m_bOffscreen && (!m_optCopier || lost || !stillFits(drawnFor));
         if (m_bOffscreen)
             glFinish();
         else if (swapped)
             SDL_GL_SwapWindow(m_pWindow.get());
         else if (m_renderer.drewWhole())
-            m_optCopier->copy(drawable());
+            m_optCopier->copy(drawnFor);
         else
             std::ranges::for_each(m_renderer.damage(), [&](const PixelRect& part) { m_optCopier->copy(part); });
         // Offscreen there is only the one buffer.
         m_renderer.markShown(!swapped);
+        m_bHoldsDrawn = !swapped;
         return true;
     }
 
+    // Whether the back buffer holds the last frame drawn, which a swap leaves undefined.
+    bool holdsDrawn() const { return m_bHoldsDrawn; }
+
     // A frame drawn but not shown leaves the window showing an older one.
     Image capture() {
-        draw(true);
+        draw(true, drawable());
         m_bSurfaceLost = !m_bOffscreen;
         return m_renderer.readViewport();
     }
@@ -312,6 +241,14 @@ public:
     }
 
 private:
+    // The back buffer takes the window's size when the frame's drawing begins, which the driver asks the X server for.
+    // Events that the server sent before its answer are queued by then; so once SDL has read them, a size that SDL
+    // still knows is the back buffer's.
+    bool stillFits(const PixelRect& drawnFor) const {
+        SDL_PumpEvents();
+        return drawable() == drawnFor;
+    }
+
     // From window coordinates, which on a dense screen are not pixels.
     Vec2 toDesign(int x, int y) const {
         int width = 0;
@@ -377,6 +314,7 @@ private:
     bool m_bMinimised = false;
     // What it showed may be gone, or the wrong size: uncovered, resized or restored.
     bool m_bSurfaceLost = true;
+    bool m_bHoldsDrawn = false;
 };
 
 Window::Window(std::unique_ptr<Surface> surface) : m_pSurface(std::move(surface)) {}
@@ -422,7 +360,9 @@ Image Window::capture() {
     return m_pSurface->capture();
 }
 
-Image Window::shown() const {
+std::optional<Image> Window::shown() const {
+    if (!m_pSurface->holdsDrawn())
+        return std::nullopt;
     return m_pSurface->renderer().readViewport();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Input.h"
 #include "engine/Texture.h"
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -42,8 +43,9 @@ public:
     bool present();
     // Draws the frame and returns the part between the bars.
     Image capture();
-    // The part between the bars as the last frame drawn left it, without drawing.
-    Image shown() const;
+    // The part between the bars as the last frame drawn left it, without drawing; none where a swap has left the
+    // surface undefined since.
+    std::optional<Image> shown() const;
     // Of the last frame drawn: whether it drew the whole surface, or only where it differed from the one before.
     bool drewWhole() const;
     // Of the last frame drawn.
