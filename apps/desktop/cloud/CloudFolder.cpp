@@ -4,11 +4,11 @@
 #include "core/SaveFiles.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 
 #include <fmt/core.h>
 
 #include <filesystem>
-#include <random>
 
 namespace desktop {
 namespace {
@@ -191,8 +191,11 @@ bool CloudFolder::moveToFreeName(const std::string& file, std::int64_t time) con
     const std::string name = fmt::format("{}.replaced-{}", m_strPath, time);
     for (int copy = 1; copy <= kMaxCopiesOfATime + kMaxUnguessedNames; ++copy) {
         std::string kept = copy == 1 ? name : fmt::format("{}-{}", name, copy);
-        if (copy > kMaxCopiesOfATime)
-            kept = fmt::format("{}-{:08x}", name, std::random_device()());
+        if (copy > kMaxCopiesOfATime) {
+            std::uint32_t unguessed = 0;
+            engine::random::fromSystem(&unguessed, sizeof unguessed);
+            kept = fmt::format("{}-{:08x}", name, unguessed);
+        }
         const files::Outcome moved = files::renameToFreeName(file, kept);
         if (moved) {
             engine::log::warning("kept a save as {}", kept);

@@ -6,12 +6,12 @@
 #include "core/SaveFiles.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 
 #include <fmt/core.h>
 
 #include <algorithm>
 #include <cctype>
-#include <random>
 
 namespace desktop {
 namespace {
@@ -34,7 +34,9 @@ std::string computerName() {
     const std::string path = files::writablePath() + kComputerFile;
     if (std::string name = save::readText(path); isComputerName(name))
         return name;
-    const std::string name = fmt::format("{:08x}{:08x}", std::random_device()(), std::random_device()());
+    std::uint64_t id = 0;
+    engine::random::fromSystem(&id, sizeof id);
+    const std::string name = fmt::format("{:016x}", id);
     if (const files::Outcome written = files::write(path, name); !written)
         engine::log::warning("cannot write {}: {}", path, written.reason());
     return name;
