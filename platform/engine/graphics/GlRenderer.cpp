@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <ranges>
 
 namespace engine {
 namespace {
@@ -86,25 +85,6 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
     const int bottom = std::min(a.y, b.y);
     return {left, bottom, std::max(a.x + a.width, b.x + b.width) - left,
             std::max(a.y + a.height, b.y + b.height) - bottom};
-}
-
-// What is left of the rectangle where the cover hides it, as far as that is a rectangle: all of it where the cover
-// takes a corner or a hole out of it, and nothing where the cover holds it whole.
-PixelRect uncovered(const PixelRect& rect, const PixelRect& cover) {
-    const int left = rect.x, right = rect.x + rect.width, bottom = rect.y, top = rect.y + rect.height;
-    const int coverLeft = cover.x, coverRight = cover.x + cover.width;
-    const int coverBottom = cover.y, coverTop = cover.y + cover.height;
-    const bool acrossX = coverLeft <= left && coverRight >= right;
-    const bool acrossY = coverBottom <= bottom && coverTop >= top;
-    if (acrossX && coverBottom <= bottom && coverTop > bottom)
-        return {left, std::min(coverTop, top), rect.width, std::max(0, top - coverTop)};
-    if (acrossX && coverTop >= top && coverBottom < top)
-        return {left, bottom, rect.width, std::max(0, coverBottom - bottom)};
-    if (acrossY && coverLeft <= left && coverRight > left)
-        return {std::min(coverRight, right), bottom, std::max(0, right - coverRight), rect.height};
-    if (acrossY && coverRight >= right && coverLeft < right)
-        return {left, bottom, std::max(0, coverLeft - left), rect.height};
-    return rect;
 }
 
 long areaOf(const PixelRect& rect) {
@@ -234,41 +214,11 @@ void GlRenderer::addQuad(const Material& material, const Placement& placement, Q
     }
 
     extendBatch(state, placement);
-    noteOpaqueCore(material, placement, quad, state, blend);
     const Rect& part = placement.area;
     for (const Vertex& vertex : quad)
         m_frame.vertices.push_back({vertex.position,
                                     {part.x + vertex.uv.x * part.width, part.y + vertex.uv.y * part.height},
                                     premultiplied(vertex.color, blend)});
-}
-
-// Where a quad draws the opaque core of its picture unmixed with what lies beneath: with normal blending at full alpha,
-// no shader of its own and no mask, upright and with its picture upright on it. Only a large one hides enough to pay.
-void GlRenderer::noteOpaqueCore(const Material& material, const Placement& placement, Quad quad, const State& state,
-                                Blend blend) {
-    const Rect& core = placement.opaqueCore;
-    if (material.shader || blend != Blend::Normal || state.stencil != Stencil::Off || !(core.width > 0) ||
-        !(core.height > 0) || !hasAlpha(quad, 255) || !isUpright(quad))
-        return;
-    if (quad[0].uv.y != quad[1].uv.y || quad[1].uv.x != quad[2].uv.x || quad[2].uv.y != quad[3].uv.y ||
-        quad[3].uv.x != quad[0].uv.x)
-        return;
-    // Along one axis: where the picture's coordinate lies within the core.
-    const auto within = [](float from, float to, float uvFrom, float uvTo, float low, float high) {
-        const auto [lowest, highest] = std::minmax(from, to);
-        if (uvFrom == uvTo)
-            return uvFrom >= low && uvFrom <= high ? std::pair(lowest, highest) : std::pair(0.0f, 0.0f);
-        const float atLow = from + (low - uvFrom) / (uvTo - uvFrom) * (to - from);
-        const float atHigh = from + (high - uvFrom) / (uvTo - uvFrom) * (to - from);
-        return std::pair(std::max(lowest, std::min(atLow, atHigh)), std::min(highest, std::max(atLow, atHigh)));
-    };
-    const auto [left, right] =
-        within(quad[0].position.x, quad[2].position.x, quad[0].uv.x, quad[2].uv.x, core.x, core.x + core.width);
-    const auto [bottom, top] =
-        within(quad[0].position.y, quad[2].position.y, quad[0].uv.y, quad[2].uv.y, core.y, core.y + core.height);
-    const Rect covers = intersection({left, bottom, right - left, top - bottom}, m_vecClips.back());
-    if (covers.width * covers.height >= kLargeArea)
-        m_frame.opaqueCores.push_back({m_frame.quadBatches.size() - 1, covers});
 }
 
 void GlRenderer::dropWhatItHides(Quad opaque, const Rect& bounds) {
@@ -304,8 +254,6 @@ void GlRenderer::cutFromBackdrop(const Rect& covered) {
     m_frame.quadBatches.insert(m_frame.quadBatches.begin(), kAddedQuads, 0);
     for (Batch& batch : std::span(m_frame.batches).subspan(1))
         batch.firstQuad += kAddedQuads;
-    for (OpaqueCore& core : m_frame.opaqueCores)
-        core.quad += kAddedQuads;
 }
 
 void GlRenderer::extendBatch(const State& state, const Placement& placement) {
@@ -320,7 +268,6 @@ void GlRenderer::forgetFrame() {
     m_frame.vertices.clear();
     m_frame.batches.clear();
     m_frame.quadBatches.clear();
-    m_frame.opaqueCores.clear();
     m_bWholeBackdrop = false;
     m_frame.backdropColor.reset();
 }
@@ -375,67 +322,41 @@ PixelRect GlRenderer::coveringPixels(const Rect& rect) const {
     return {m_viewport.x + left, m_viewport.y + bottom, right - left, top - bottom};
 }
 
-// Inwards: the pixels whose centres it holds.
-PixelRect GlRenderer::innerPixels(const Rect& rect) const {
-    const float scaleX = m_viewport.width / m_designSize.width;
-    const float scaleY = m_viewport.height / m_designSize.height;
-    const int left = static_cast<int>(std::ceil(rect.x * scaleX));
-    const int bottom = static_cast<int>(std::ceil(rect.y * scaleY));
-    const int right = static_cast<int>(std::floor((rect.x + rect.width) * scaleX));
-    const int top = static_cast<int>(std::floor((rect.y + rect.height) * scaleY));
-    return {m_viewport.x + left, m_viewport.y + bottom, right - left, top - bottom};
-}
-
 // ---- Finding what changed.
 
 // Pairs the quads of the two frames in order. A pixel that no unpaired or changed quad of either frame covers is
-// covered by the same quads, in the same order and state, in both; so it comes out the same. So does one that such
-// quads cover only beneath a paired quad that hides all beneath it there.
+// covered by the same quads, in the same order and state, in both; so it comes out the same.
 void GlRenderer::findDamage() {
     m_vecDamage.clear();
     m_bDrewWhole =
         !m_bKeepsDrawn || m_frame.viewport != m_drawn.viewport || m_frame.backdropColor != m_drawn.backdropColor;
     if (m_bDrewWhole)
         return;
-    m_vecUnpaired.clear();
-    m_vecCovers.clear();
     const std::size_t quads = m_frame.quadBatches.size();
     const std::size_t quadsBefore = m_drawn.quadBatches.size();
     // Walks both in order. Where they part, a quad changed, or a few appeared or vanished (as a fading one does).
     std::size_t quad = 0;
     std::size_t quadBefore = 0;
-    std::size_t pairs = 0;
-    std::size_t nextCore = 0;
     while (quad < quads && quadBefore < quadsBefore) {
         if (isSame(quad, quadBefore)) {
-            noteCover(quad, pairs++, nextCore);
             ++quad;
             ++quadBefore;
             continue;
         }
         auto [added, removed] = bestSkip(quad, quadBefore);
         for (; added > 0; --added)
-            addDamage(m_frame, quad++, pairs);
+            addDamage(m_frame, quad++);
         for (; removed > 0; --removed)
-            addDamage(m_drawn, quadBefore++, pairs);
+            addDamage(m_drawn, quadBefore++);
     }
     for (; quad < quads; ++quad)
-        addDamage(m_frame, quad, pairs);
+        addDamage(m_frame, quad);
     for (; quadBefore < quadsBefore; ++quadBefore)
-        addDamage(m_drawn, quadBefore, pairs);
-    addUncoveredDamage();
+        addDamage(m_drawn, quadBefore);
     long area = 0;
     for (const PixelRect& rect : m_vecDamage)
         area += areaOf(rect);
     m_bDrewWhole = static_cast<float>(area) > kWholeShare * static_cast<float>(areaOf(m_viewport));
-}
-
-void GlRenderer::noteCover(std::size_t quad, std::size_t pair, std::size_t& nextCore) {
-    const std::vector<OpaqueCore>& cores = m_frame.opaqueCores;
-    for (; nextCore < cores.size() && cores[nextCore].quad < quad; ++nextCore) {
-    }
-    if (nextCore < cores.size() && cores[nextCore].quad == quad)
-        m_vecCovers.push_back({innerPixels(cores[nextCore].covers), pair});
 }
 
 bool GlRenderer::isSame(std::size_t quad, std::size_t quadBefore) const {
@@ -487,21 +408,12 @@ std::pair<std::size_t, std::size_t> GlRenderer::bestSkip(std::size_t quad, std::
     return best;
 }
 
-void GlRenderer::addDamage(const Frame& frame, std::size_t quad, std::size_t pairsBefore) {
-    m_vecUnpaired.push_back({&frame, quad, pairsBefore});
-}
-
-void GlRenderer::addUncoveredDamage() {
-    for (const auto& [frame, quad, pairsBefore] : m_vecUnpaired) {
-        const Quad vertices(&frame->vertices[4 * quad], 4);
-        PixelRect seen =
-            overlap(coveringPixels(boundsOf(vertices)), frame->batches[frame->quadBatches[quad]].state.clip);
-        for (const Cover& cover : m_vecCovers)
-            if (cover.pair >= pairsBefore && !isEmpty(seen))
-                seen = uncovered(seen, cover.pixels);
-        if (!isEmpty(seen))
-            addRect(m_vecDamage, seen);
-    }
+void GlRenderer::addDamage(const Frame& frame, std::size_t quad) {
+    const Quad vertices(&frame.vertices[4 * quad], 4);
+    const PixelRect covered =
+        overlap(coveringPixels(boundsOf(vertices)), frame.batches[frame.quadBatches[quad]].state.clip);
+    if (!isEmpty(covered))
+        addRect(m_vecDamage, covered);
 }
 
 // ---- Drawing.
@@ -559,22 +471,9 @@ void GlRenderer::drawArea(const std::optional<PixelRect>& area) {
     m_optArea = area;
     clearSurface();
     m_nStencilRound = -1;
-    const std::size_t firstSeen = area ? firstQuadSeenIn(*area) : 0;
-    for (std::size_t batch = 0; batch < m_frame.batches.size(); ++batch) {
-        const Batch& drawn = m_frame.batches[batch];
-        const std::size_t from = std::max(firstSeen, drawn.firstQuad) - drawn.firstQuad;
-        if (from < drawn.quads && (!area || !isEmpty(overlap(*area, m_vecBatchBounds[batch]))))
-            drawBatch(drawn, from, drawn.quads - from);
-    }
-}
-
-// The last quad that hides all of the area, before which nothing drawn there can be seen; the first when none does.
-// Since such a quad draws with no mask, a mask before it belongs to what it hides.
-std::size_t GlRenderer::firstQuadSeenIn(const PixelRect& area) const {
-    for (const OpaqueCore& core : m_frame.opaqueCores | std::views::reverse)
-        if (overlap(innerPixels(core.covers), area) == area)
-            return core.quad;
-    return 0;
+    for (std::size_t batch = 0; batch < m_frame.batches.size(); ++batch)
+        if (!area || !isEmpty(overlap(*area, m_vecBatchBounds[batch])))
+            drawBatch(m_frame.batches[batch]);
 }
 
 void GlRenderer::scissorTo(const std::optional<PixelRect>& rect) const {
@@ -597,11 +496,11 @@ void GlRenderer::clearSurface() const {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlRenderer::drawBatch(const Batch& batch, std::size_t from, std::size_t quads) {
+void GlRenderer::drawBatch(const Batch& batch) {
     applyStencil(batch.state);
     applyState(batch.state);
-    pointAttributesAt((batch.firstQuad + from) * 4);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+    pointAttributesAt(batch.firstQuad * 4);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quads * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 
 void GlRenderer::applyStencil(const State& state) {
