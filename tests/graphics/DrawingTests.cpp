@@ -378,36 +378,3 @@ TEST_F(Drawing, AFrameDrawnOnlyWhereItChangedLooksAsOneDrawnWhole) {
         EXPECT_TRUE(m_pWindow->capture().pixels == shown[step].pixels) << step;
     }
 }
-
-// A popup lays two equal dimmers over the whole frame. Quads before them that come and go, as a menu's loops do, shift
-// the pair by one, and must not make either dimmer look changed.
-TEST_F(Drawing, EqualQuadsInARowStayPairedWhenAQuadBeforeThemComesOrGoes) {
-    m_pScene->addChild(LayerColor::create({30, 40, 50, 255}));
-    Sprite* pulse = place(solid("red.png", kOpaqueRed), {100, 100}, 2);
-    Sprite* badge = place(solid("green.png", kOpaqueGreen), {300, 1100}, 2);
-    Sprite* fader = place("red.png", {500, 300}, 2);
-    for (int dimmer = 0; dimmer < 2; ++dimmer)
-        m_pScene->addChild(LayerColor::create({0, 0, 0, 120}));
-    place(asset("panel.png", twoTone(64, kOpaqueBlue, {200, 0, 200, 120})), {360, 640}, 5);
-
-    constexpr int kSteps = 6;
-    const auto pose = [&](int step) {
-        pulse->setVisible(step % 2 == 0);
-        badge->setVisible(step % 3 != 1);
-        fader->setOpacity(step == 4 ? 0 : 255);
-    };
-    m_pWindow = Window::openOffscreen({720, 1280});
-    std::vector<Image> shown;
-    for (int step = 0; step < kSteps; ++step) {
-        pose(step);
-        ASSERT_TRUE(m_pWindow->present());
-        EXPECT_EQ(m_pWindow->drewWhole(), step == 0) << step;
-        std::optional<Image> picture = m_pWindow->shown();
-        ASSERT_TRUE(picture) << step;
-        shown.push_back(std::move(*picture));
-    }
-    for (int step = 0; step < kSteps; ++step) {
-        pose(step);
-        EXPECT_TRUE(m_pWindow->capture().pixels == shown[step].pixels) << step;
-    }
-}

@@ -214,11 +214,41 @@ void GlRenderer::addQuad(const Material& material, const Placement& placement, Q
     }
 
     extendBatch(state, placement);
+    noteOpaqueCore(material, placement, quad, state, blend);
     const Rect& part = placement.area;
     for (const Vertex& vertex : quad)
         m_frame.vertices.push_back({vertex.position,
                                     {part.x + vertex.uv.x * part.width, part.y + vertex.uv.y * part.height},
                                     premultiplied(vertex.color, blend)});
+}
+
+// Where a quad draws the opaque core of its picture unmixed with what lies beneath: with normal blending at full alpha,
+// no shader of its own and no mask, upright and with its picture upright on it. Only a large one hides enough to pay.
+void GlRenderer::noteOpaqueCore(const Material& material, const Placement& placement, Quad quad, const State& state,
+                                Blend blend) {
+    const Rect& core = placement.opaqueCore;
+    if (material.shader || blend != Blend::Normal || state.stencil != Stencil::Off || !(core.width > 0) ||
+        !(core.height > 0) || !hasAlpha(quad, 255) || !isUpright(quad))
+        return;
+    if (quad[0].uv.y != quad[1].uv.y || quad[1].uv.x != quad[2].uv.x || quad[2].uv.y != quad[3].uv.y ||
+        quad[3].uv.x != quad[0].uv.x)
+        return;
+    // Along one axis: where the picture's coordinate lies within the core.
+    const auto within = [](float from, float to, float uvFrom, float uvTo, float low, float high) {
+        const auto [lowest, highest] = std::minmax(from, to);
+        if (uvFrom == uvTo)
+            return uvFrom >= low && uvFrom <= high ? std::pair(lowest, highest) : std::pair(0.0f, 0.0f);
+        const float atLow = from + (low - uvFrom) / (uvTo - uvFrom) * (to - from);
+        const float atHigh = from + (high - uvFrom) / (uvTo - uvFrom) * (to - from);
+        return std::pair(std::max(lowest, std::min(atLow, atHigh)), std::min(highest, std::max(atLow, atHigh)));
+    };
+    const auto [left, right] =
+        within(quad[0].position.x, quad[2].position.x, quad[0].uv.x, quad[2].uv.x, core.x, core.x + core.width);
+    const auto [bottom, top] =
+        within(quad[0].position.y, quad[2].position.y, quad[0].uv.y, quad[2].uv.y, core.y, core.y + core.height);
+    const Rect covers = intersection({left, bottom, right - left, top - bottom}, m_vecClips.back());
+    if (covers.width * covers.height >= kLargeArea)
+        m_frame.opaqueCores.push_back({m_frame.quadBatches.size() - 1, covers});
 }
 
 void GlRenderer::dropWhatItHides(Quad opaque, const Rect& bounds) {
@@ -254,6 +284,8 @@ void GlRenderer::cutFromBackdrop(const Rect& covered) {
     m_frame.quadBatches.insert(m_frame.quadBatches.begin(), kAddedQuads, 0);
     for (Batch& batch : std::span(m_frame.batches).subspan(1))
         batch.firstQuad += kAddedQuads;
+    for (OpaqueCore& core : m_frame.opaqueCores)
+        core.quad += kAddedQuads;
 }
 
 void GlRenderer::extendBatch(const State& state, const Placement& placement) {
@@ -268,6 +300,7 @@ void GlRenderer::forgetFrame() {
     m_frame.vertices.clear();
     m_frame.batches.clear();
     m_frame.quadBatches.clear();
+    m_frame.opaqueCores.clear();
     m_bWholeBackdrop = false;
     m_frame.backdropColor.reset();
 }
@@ -322,41 +355,67 @@ PixelRect GlRenderer::coveringPixels(const Rect& rect) const {
     return {m_viewport.x + left, m_viewport.y + bottom, right - left, top - bottom};
 }
 
+// Inwards: the pixels whose centres it holds.
+PixelRect GlRenderer::innerPixels(const Rect& rect) const {
+    const float scaleX = m_viewport.width / m_designSize.width;
+    const float scaleY = m_viewport.height / m_designSize.height;
+    const int left = static_cast<int>(std::ceil(rect.x * scaleX));
+    const int bottom = static_cast<int>(std::ceil(rect.y * scaleY));
+    const int right = static_cast<int>(std::floor((rect.x + rect.width) * scaleX));
+    const int top = static_cast<int>(std::floor((rect.y + rect.height) * scaleY));
+    return {m_viewport.x + left, m_viewport.y + bottom, right - left, top - bottom};
+}
+
 // ---- Finding what changed.
 
 // Pairs the quads of the two frames in order. A pixel that no unpaired or changed quad of either frame covers is
-// covered by the same quads, in the same order and state, in both; so it comes out the same.
+// covered by the same quads, in the same order and state, in both; so it comes out the same. So does one that such
+// quads cover only beneath a paired quad that hides all beneath it there.
 void GlRenderer::findDamage() {
     m_vecDamage.clear();
     m_bDrewWhole =
         !m_bKeepsDrawn || m_frame.viewport != m_drawn.viewport || m_frame.backdropColor != m_drawn.backdropColor;
     if (m_bDrewWhole)
         return;
+    m_vecUnpaired.clear();
+    m_vecCovers.clear();
     const std::size_t quads = m_frame.quadBatches.size();
     const std::size_t quadsBefore = m_drawn.quadBatches.size();
     // Walks both in order. Where they part, a quad changed, or a few appeared or vanished (as a fading one does).
     std::size_t quad = 0;
     std::size_t quadBefore = 0;
+    std::size_t pairs = 0;
+    std::size_t nextCore = 0;
     while (quad < quads && quadBefore < quadsBefore) {
         if (isSame(quad, quadBefore)) {
+            noteCover(quad, pairs++, nextCore);
             ++quad;
             ++quadBefore;
             continue;
         }
         auto [added, removed] = bestSkip(quad, quadBefore);
         for (; added > 0; --added)
-            addDamage(m_frame, quad++);
+            addDamage(m_frame, quad++, pairs);
         for (; removed > 0; --removed)
-            addDamage(m_drawn, quadBefore++);
+            addDamage(m_drawn, quadBefore++, pairs);
     }
     for (; quad < quads; ++quad)
-        addDamage(m_frame, quad);
+        addDamage(m_frame, quad, pairs);
     for (; quadBefore < quadsBefore; ++quadBefore)
-        addDamage(m_drawn, quadBefore);
+        addDamage(m_drawn, quadBefore, pairs);
+    addUncoveredDamage();
     long area = 0;
     for (const PixelRect& rect : m_vecDamage)
         area += areaOf(rect);
     m_bDrewWhole = static_cast<float>(area) > kWholeShare * static_cast<float>(areaOf(m_viewport));
+}
+
+void GlRenderer::noteCover(std::size_t quad, std::size_t pair, std::size_t& nextCore) {
+    const std::vector<OpaqueCore>& cores = m_frame.opaqueCores;
+    for (; nextCore < cores.size() && cores[nextCore].quad < quad; ++nextCore) {
+    }
+    if (nextCore < cores.size() && cores[nextCore].quad == quad)
+        m_vecCovers.push_back({innerPixels(cores[nextCore].covers), pair});
 }
 
 bool GlRenderer::isSame(std::size_t quad, std::size_t quadBefore) const {
@@ -408,12 +467,21 @@ std::pair<std::size_t, std::size_t> GlRenderer::bestSkip(std::size_t quad, std::
     return best;
 }
 
-void GlRenderer::addDamage(const Frame& frame, std::size_t quad) {
-    const Quad vertices(&frame.vertices[4 * quad], 4);
-    const PixelRect covered =
-        overlap(coveringPixels(boundsOf(vertices)), frame.batches[frame.quadBatches[quad]].state.clip);
-    if (!isEmpty(covered))
-        addRect(m_vecDamage, covered);
+void GlRenderer::addDamage(const Frame& frame, std::size_t quad, std::size_t pairsBefore) {
+    m_vecUnpaired.push_back({&frame, quad, pairsBefore});
+}
+
+void GlRenderer::addUncoveredDamage() {
+    for (const auto& [frame, quad, pairsBefore] : m_vecUnpaired) {
+        const Quad vertices(&frame->vertices[4 * quad], 4);
+        const PixelRect covered =
+            overlap(coveringPixels(boundsOf(vertices)), frame->batches[frame->quadBatches[quad]].state.clip);
+        const auto hides = [&](const Cover& cover) {
+            return cover.pair >= pairsBefore && overlap(cover.pixels, covered) == covered;
+        };
+        if (!isEmpty(covered) && std::ranges::none_of(m_vecCovers, hides))
+            addRect(m_vecDamage, covered);
+    }
 }
 
 // ---- Drawing.

@@ -66,12 +66,20 @@ private:
     // All that a frame's drawing depends on. A batch keeps its sheet alive, and no texel that a frame samples changes
     // while it lives: a page gains pictures while a shown frame uses it, but only in spots that no picture had before,
     // since the packer never reuses one. So a sheet that two frames share at one address gives both the same texels.
+    // Of a quad that hides all beneath it there, in design units.
+    struct OpaqueCore {
+        std::size_t quad = 0;
+        Rect covers;
+    };
+
     struct Frame {
         PixelRect viewport;
         std::vector<Vertex> vertices;
         std::vector<Batch> batches;
         // Of each quad.
         std::vector<std::uint32_t> quadBatches;
+        // In the order of their quads; of large quads only.
+        std::vector<OpaqueCore> opaqueCores;
         std::optional<Color4> backdropColor;
         bool operator==(const Frame& other) const;
     };
@@ -79,18 +87,23 @@ private:
     bool becomesBackdrop(const Material& material, Quad quad);
     void addQuad(const Material& material, const Placement& placement, Quad quad);
     void dropWhatItHides(Quad opaque, const Rect& bounds);
+    void noteOpaqueCore(const Material& material, const Placement& placement, Quad quad, const State& state,
+                        Blend blend);
     void extendBatch(const State& state, const Placement& placement);
     void forgetFrame();
     void findDamage();
     bool isSame(std::size_t quad, std::size_t quadBefore) const;
     std::size_t sameRun(std::size_t quad, std::size_t quadBefore) const;
     std::pair<std::size_t, std::size_t> bestSkip(std::size_t quad, std::size_t quadBefore) const;
-    void addDamage(const Frame& frame, std::size_t quad);
+    void noteCover(std::size_t quad, std::size_t pair, std::size_t& nextCore);
+    void addDamage(const Frame& frame, std::size_t quad, std::size_t pairsBefore);
+    void addUncoveredDamage();
     void drawFrame();
     void drawArea(const std::optional<PixelRect>& area);
     void cutFromBackdrop(const Rect& covered);
     PixelRect toPixels(const Rect& rect) const;
     PixelRect coveringPixels(const Rect& rect) const;
+    PixelRect innerPixels(const Rect& rect) const;
 
     void clearSurface() const;
     void warmUpPartialClears() const;
@@ -117,6 +130,19 @@ private:
     // Where the frame being drawn differs from the one before it, in pixels; unused when it is drawn whole.
     bool m_bDrewWhole = true;
     std::vector<PixelRect> m_vecDamage;
+    // While the damage is found: each quad that differs, with the number of pairs before it, and where a paired quad
+    // hides all beneath it, with its pair's number. A quad that differs beneath a pair after it changes no pixel there.
+    struct Unpaired {
+        const Frame* frame;
+        std::size_t quad;
+        std::size_t pairsBefore;
+    };
+    struct Cover {
+        PixelRect pixels;
+        std::size_t pair;
+    };
+    std::vector<Unpaired> m_vecUnpaired;
+    std::vector<Cover> m_vecCovers;
     // Being drawn, or none for the whole surface.
     std::optional<PixelRect> m_optArea;
     // Of each batch of the frame being drawn in parts: the pixels its quads may touch.

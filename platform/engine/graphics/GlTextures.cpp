@@ -27,6 +27,48 @@ bool isOpaque(const Image& image) {
     return true;
 }
 
+bool isOpaqueAt(const Image& image, int x, int y) {
+    return image.pixels[std::size_t{4} * (std::size_t(y) * image.width + x) + 3] == 255;
+}
+
+// Grown from the centre one line at a time, on whichever side stays opaque, then shrunk by the texel that filtering
+// reads beyond a point. It finds the inside of a panel with round corners, which is what hides most.
+Rect opaqueCoreOf(const Image& image) {
+    const int width = image.width;
+    const int height = image.height;
+    if (width < 3 || height < 3 || !isOpaqueAt(image, width / 2, height / 2))
+        return {};
+    int left = width / 2, right = left + 1, bottom = height / 2, top = bottom + 1;
+    const auto column = [&](int x) {
+        for (int y = bottom; y < top; ++y)
+            if (!isOpaqueAt(image, x, y))
+                return false;
+        return true;
+    };
+    const auto row = [&](int y) {
+        for (int x = left; x < right; ++x)
+            if (!isOpaqueAt(image, x, y))
+                return false;
+        return true;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (left > 0 && column(left - 1))
+            grew = true, --left;
+        if (right < width && column(right))
+            grew = true, ++right;
+        if (bottom > 0 && row(bottom - 1))
+            grew = true, --bottom;
+        if (top < height && row(top))
+            grew = true, ++top;
+    }
+    if (right - left <= 2 || top - bottom <= 2)
+        return {};
+    const auto share = [](int texel, int side) { return static_cast<float>(texel) / static_cast<float>(side); };
+    return {share(left + 1, width), share(bottom + 1, height), share(right - left - 2, width),
+            share(top - bottom - 2, height)};
+}
+
 Image withBorder(const Image& image) {
     static_assert(kBorder == 1);
     Image framed{image.width + 2 * kBorder, image.height + 2 * kBorder};
@@ -95,6 +137,7 @@ const Placement& GlTextures::white() {
     if (!m_white.sheet) {
         m_white = pack({1, 1, {255, 255, 255, 255}});
         m_white.opaque = true;
+        m_white.opaqueCore = {0, 0, 1, 1};
     }
     return m_white;
 }
@@ -118,6 +161,7 @@ const Placement* GlTextures::place(Texture& texture) {
     } else
         placement = placeAlone(image);
     placement.opaque = isOpaque(image);
+    placement.opaqueCore = placement.opaque ? Rect{0, 0, 1, 1} : opaqueCoreOf(image);
     if (!storage.file.empty())
         storage.image = {};
     return &placement;

@@ -16,6 +16,8 @@ struct Placement {
     // The sheet is shared, and never frees its parts.
     bool packed = false;
     bool opaque = false;
+    // A part of the texture, in its own shares, where whatever filtering reads is opaque; empty when none was found.
+    Rect opaqueCore{};
 };
 
 struct Texture::Storage {
