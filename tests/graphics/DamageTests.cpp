@@ -13,9 +13,12 @@ constexpr Size kDesign{720, 1280};
 constexpr Color4 kDimmer{0, 0, 0, 120};
 
 struct Shape {
+    enum class Role { Plain, Mask, Masked };
     Rect rect;
     Color4 color{255, 255, 255, 255};
     Texture* texture = nullptr;
+    // A mask, and what shows through the mask before it.
+    Role role = Role::Plain;
 };
 
 long areaOf(std::span<const PixelRect> rects) {
@@ -61,14 +64,20 @@ protected:
 
     void collect(const std::vector<Shape>& shapes) {
         m_renderer.beginFrame(kViewport, kDesign);
-        for (const auto& [rect, color, texture] : shapes) {
+        for (const auto& [rect, color, texture, role] : shapes) {
             const float right = rect.x + rect.width;
             const float top = rect.y + rect.height;
             const Vertex corners[] = {{{rect.x, rect.y}, {0, 1}, color},
                                       {{right, rect.y}, {1, 1}, color},
                                       {{right, top}, {1, 0}, color},
                                       {{rect.x, top}, {0, 0}, color}};
+            if (role == Shape::Role::Mask)
+                m_renderer.beginMask(0.5f);
+            if (role == Shape::Role::Masked)
+                m_renderer.beginMasked();
             m_renderer.drawQuads({.texture = texture}, corners);
+            if (role == Shape::Role::Masked)
+                m_renderer.endMasked();
         }
     }
 
@@ -95,6 +104,18 @@ TEST_F(Damage, EqualQuadsInARowStayPairedWhenQuadsBeforeThemComeOrGo) {
     draw(frames[0].second);
     for (const auto& [name, shapes] : std::span(frames).subspan(1))
         EXPECT_LT(areaOf(draw(shapes)), 20'000) << name;
+}
+
+// A panel that is opaque to its edges cuts the one-coloured backdrop into strips. The backdrop then hides the frame no
+// more, and what changes beside the panel is drawn over the strips.
+TEST_F(Damage, WhatChangesBesideAPanelThatCutsTheBackdropIsDrawnOverIt) {
+    Image opaque{4, 4};
+    for (int texel = 0; texel < 16; ++texel)
+        opaque.pixels.insert(opaque.pixels.end(), {30, 40, 50, 255});
+    const Shape backdrop{{0, 0, 720, 1280}, {255, 255, 255, 255}, Texture::create(std::move(opaque))};
+    const Shape panel{{100, 400, 500, 500}, {90, 90, 200, 255}};
+    draw({backdrop, panel, {{300, 100, 40, 40}, {255, 255, 0, 255}}});
+    EXPECT_FALSE(draw({backdrop, panel, {{320, 120, 40, 40}, {255, 255, 0, 255}}}).empty());
 }
 
 // Beneath the opaque inside of a panel nothing that changes can be seen; beneath its clear corners, or above it, it
@@ -125,10 +146,18 @@ TEST_F(Damage, WhatChangesUnderTheOpaqueInsideOfAPanelIsNotDrawnAgain) {
     for (const auto& [name, shapes, seen] : frames)
         EXPECT_EQ(!draw(shapes).empty(), seen) << name;
 
-    // Above the panel, a change is seen wherever it is.
+    // Above the panel, a change is seen wherever it is, and drawn over the panel alone; a mask beneath the panel
+    // takes no part in it.
     std::vector<Shape> shapes = under({305, 400, 30, 30});
-    shapes.push_back({{300, 400, 30, 30}, {255, 0, 0, 255}});
-    EXPECT_FALSE(draw(shapes).empty());
+    shapes.insert(shapes.begin() + 1, {{{280, 380, 100, 100}, {}, nullptr, Shape::Role::Mask},
+                                       {{200, 300, 300, 300}, {0, 255, 0, 255}, nullptr, Shape::Role::Masked}});
+    for (const float x : {300, 310}) {
+        shapes.resize(7);
+        shapes.push_back({{x, 400, 60, 60}, {}, nullptr, Shape::Role::Mask});
+        shapes.push_back({{250, 350, 200, 200}, {255, 0, 0, 255}, nullptr, Shape::Role::Masked});
+        shapes.push_back({{x, 500, 30, 30}, {255, 0, 0, 255}});
+        EXPECT_FALSE(draw(shapes).empty()) << x;
+    }
 }
 
 } // namespace

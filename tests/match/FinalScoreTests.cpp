@@ -87,8 +87,10 @@ TEST_P(FinalScoresAcrossAnOutage, ResultWaitsForTheOpponentsFinalScore) {
     EXPECT_THAT(driver.texts(), AllOf(Contains(progress(17)).Times(2), Contains(progress(28)).Times(2)));
     EXPECT_EQ(wins(), 0);
     EXPECT_EQ(opponent->heard('F').back(), 17);
-    EXPECT_THAT(opponent->heard('H'), SizeIs(1));
     EXPECT_FALSE(driver.hasText("Opponent connection lost."));
+    // The game's own end went out in the dark too, and may reach the opponent a resend after the opponent's reached it.
+    await("the opponent to hear the end", [&] { return !opponent->heard('H').empty(); });
+    EXPECT_THAT(opponent->heard('H'), SizeIs(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Outages, FinalScoresAcrossAnOutage,

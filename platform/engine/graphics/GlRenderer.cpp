@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <ranges>
 
 namespace engine {
 namespace {
@@ -284,6 +285,8 @@ void GlRenderer::cutFromBackdrop(const Rect& covered) {
     m_frame.quadBatches.insert(m_frame.quadBatches.begin(), kAddedQuads, 0);
     for (Batch& batch : std::span(m_frame.batches).subspan(1))
         batch.firstQuad += kAddedQuads;
+    // The backdrop no longer hides the whole frame, only its strips' parts of it.
+    std::erase_if(m_frame.opaqueCores, [](const OpaqueCore& core) { return core.quad == 0; });
     for (OpaqueCore& core : m_frame.opaqueCores)
         core.quad += kAddedQuads;
 }
@@ -539,9 +542,22 @@ void GlRenderer::drawArea(const std::optional<PixelRect>& area) {
     m_optArea = area;
     clearSurface();
     m_nStencilRound = -1;
-    for (std::size_t batch = 0; batch < m_frame.batches.size(); ++batch)
-        if (!area || !isEmpty(overlap(*area, m_vecBatchBounds[batch])))
-            drawBatch(m_frame.batches[batch]);
+    const std::size_t firstSeen = area ? firstQuadSeenIn(*area) : 0;
+    for (std::size_t batch = 0; batch < m_frame.batches.size(); ++batch) {
+        const Batch& drawn = m_frame.batches[batch];
+        const std::size_t from = std::max(firstSeen, drawn.firstQuad) - drawn.firstQuad;
+        if (from < drawn.quads && (!area || !isEmpty(overlap(*area, m_vecBatchBounds[batch]))))
+            drawBatch(drawn, from, drawn.quads - from);
+    }
+}
+
+// The last quad that hides all of the area, before which nothing drawn there can be seen; the first when none does.
+// Since such a quad draws with no mask, a mask before it belongs to what it hides.
+std::size_t GlRenderer::firstQuadSeenIn(const PixelRect& area) const {
+    for (const OpaqueCore& core : m_frame.opaqueCores | std::views::reverse)
+        if (overlap(innerPixels(core.covers), area) == area)
+            return core.quad;
+    return 0;
 }
 
 void GlRenderer::scissorTo(const std::optional<PixelRect>& rect) const {
@@ -564,11 +580,11 @@ void GlRenderer::clearSurface() const {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlRenderer::drawBatch(const Batch& batch) {
+void GlRenderer::drawBatch(const Batch& batch, std::size_t from, std::size_t quads) {
     applyStencil(batch.state);
     applyState(batch.state);
-    pointAttributesAt(batch.firstQuad * 4);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quads * 6), GL_UNSIGNED_SHORT, nullptr);
+    pointAttributesAt((batch.firstQuad + from) * 4);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
 }
 
 void GlRenderer::applyStencil(const State& state) {

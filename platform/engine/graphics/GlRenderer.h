@@ -110,7 +110,9 @@ private:
     void scissorTo(const std::optional<PixelRect>& rect) const;
     void applyState(const State& state);
     void applyStencil(const State& state);
-    void drawBatch(const Batch& batch);
+    std::size_t firstQuadSeenIn(const PixelRect& area) const;
+    // Of its quads, `quads` from the one numbered `from` within it.
+    void drawBatch(const Batch& batch, std::size_t from, std::size_t quads);
 
     GlPrograms m_programs;
     GlTextures m_textures;
