@@ -274,10 +274,7 @@ bool LinkGuard::admitConnect(ByteView datagram) {
     if (!(headerWord(datagram) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME))
         return false;
     if (datagram.size() == kRequestSize) {
-        PublicKey linkKey;
-        std::memcpy(linkKey.data(), datagram.data() + kTimedHeaderSize + 4, linkKey.size());
-        if (mayChallenge(from.host))
-            sendChallenge(getRaw32(datagram.data() + kTimedHeaderSize), linkKey);
+        answerRequest(datagram);
         return false;
     }
     if (datagram.size() != kSealedConnectSize)
@@ -303,32 +300,60 @@ bool LinkGuard::admitConnect(ByteView datagram) {
     std::memcpy(&spent, cookie, sizeof spent);
     if (m_spent.contains(spent))
         return false;
+
+    Keys keys;
+    ConnectCommand connect;
+    const std::uint32_t counter = getBig32(datagram.data() + kTimedHeaderSize - sizeof(enet_uint32));
+    const bool opened = serverKeys(linkKey, linkId, issued, keys) && openConnect(datagram, counter, keys, connect) &&
+                        getRaw32(connect.data() + kConnectIdAt) == linkId;
+    const bool admitted = opened && takeSlot(linkKey, linkId, spent, issued, keys, counter);
+    sodium_memzero(&keys, sizeof keys);
+    if (!admitted)
+        return false;
+    std::memset(m_host.receivedData + sizeof(ENetProtocolHeader), 0, sizeof(enet_uint32));
+    std::memcpy(m_host.receivedData + kTimedHeaderSize, connect.data(), connect.size());
+    m_host.receivedDataLength = kTimedHeaderSize + connect.size();
+    return true;
+}
+
+void LinkGuard::answerRequest(ByteView request) {
+    PublicKey linkKey;
+    std::memcpy(linkKey.data(), request.data() + kTimedHeaderSize + 4, linkKey.size());
+    if (mayChallenge(m_host.receivedAddress.host))
+        sendChallenge(getRaw32(request.data() + kTimedHeaderSize), linkKey);
+}
+
+// The keys of a link whose client sent `linkKey` in answer to the challenge of that time.
+bool LinkGuard::serverKeys(const PublicKey& linkKey, std::uint32_t linkId, std::uint32_t issued, Keys& keys) {
     const Epoch* epoch = epochOf(issued);
     if (!epoch)
         return false;
-
     Exchange exchange{{}, {}, linkKey, epoch->open, m_identity->publicKey(), linkId, issued};
-    Keys keys;
     const bool shared = crypto_scalarmult(exchange.ephemeral.data(), epoch->secret.data(), linkKey.data()) == 0 &&
                         crypto_scalarmult(exchange.identity.data(), m_identity->secret().data(), linkKey.data()) == 0;
     if (shared)
         hashKeys(exchange, keys.receive, keys.send);
     sodium_memzero(&exchange, sizeof exchange);
-    if (!shared)
-        return false;
-    const std::uint32_t counter = getBig32(datagram.data() + kTimedHeaderSize - sizeof(enet_uint32));
+    return shared;
+}
+
+// ENet's connect, from the sealed one, if it is one.
+bool LinkGuard::openConnect(ByteView datagram, std::uint32_t counter, const Keys& keys, ConnectCommand& connect) {
+    static_assert(sizeof(ConnectCommand) == sizeof(ENetProtocolConnect));
     const std::size_t authenticated = kTimedHeaderSize + kProofSize;
-    std::array<std::uint8_t, sizeof(ENetProtocolConnect)> connect;
     const auto nonce = nonceOf(counter);
     if (counter == 0 || crypto_aead_chacha20poly1305_ietf_decrypt_detached(
                             connect.data(), nullptr, datagram.data() + authenticated, connect.size(),
                             datagram.data() + datagram.size() - kTagSize, datagram.data(), authenticated, nonce.data(),
                             keys.receive.data()) != 0)
         return false;
-    if ((connect[0] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT ||
-        getRaw32(connect.data() + kConnectIdAt) != linkId)
-        return false;
+    return (connect[0] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
+}
 
+// Binds the slot that ENet will open the link in, when the link may have one.
+bool LinkGuard::takeSlot(const PublicKey& linkKey, std::uint32_t linkId, std::uint64_t spent, std::uint32_t issued,
+                         const Keys& keys, std::uint32_t counter) {
+    const ENetAddress& from = m_host.receivedAddress;
     // Two clients may have been given the same id before either connected; the later one gets another.
     if (const auto holder = senderOfOutgoing(linkId)) {
         if (!sameAddress(m_host.peers[*holder].address, from) && mayChallenge(from.host))
@@ -348,10 +373,6 @@ bool LinkGuard::admitConnect(ByteView datagram) {
     Link& state = m_links[slot];
     state.newest = counter;
     state.seen = 1;
-    std::memset(m_host.receivedData + sizeof(ENetProtocolHeader), 0, sizeof(enet_uint32));
-    std::memcpy(m_host.receivedData + kTimedHeaderSize, connect.data(), connect.size());
-    m_host.receivedDataLength = kTimedHeaderSize + connect.size();
-    sodium_memzero(&keys, sizeof keys);
     return true;
 }
 

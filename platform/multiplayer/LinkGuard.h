@@ -119,6 +119,8 @@ private:
         Key send{};
         Key receive{};
     };
+    // ENet's connect command, as it travels.
+    using ConnectCommand = std::array<std::uint8_t, 48>;
     struct Link;
     struct Hooks;
     // The server's half-minute key pair, and which half minute it serves.
@@ -136,6 +138,11 @@ private:
     LinkGuard(_ENetHost& host, Role role, Screen* screen);
     bool admit();
     bool admitConnect(ByteView datagram);
+    void answerRequest(ByteView request);
+    bool serverKeys(const PublicKey& linkKey, std::uint32_t linkId, std::uint32_t issued, Keys& keys);
+    static bool openConnect(ByteView datagram, std::uint32_t counter, const Keys& keys, ConnectCommand& connect);
+    bool takeSlot(const PublicKey& linkKey, std::uint32_t linkId, std::uint64_t spent, std::uint32_t issued,
+                  const Keys& keys, std::uint32_t counter);
     bool admitSealed(LinkId link, ByteView datagram, std::size_t headerSize);
     bool acceptChallenge(ByteView datagram);
     void sendChallenge(std::uint32_t connectId, const PublicKey& linkKey);
