@@ -145,6 +145,9 @@ TEST_F(Damage, WhatChangesUnderTheOpaqueInsideOfAPanelIsNotDrawnAgain) {
     };
     for (const auto& [name, shapes, seen] : frames)
         EXPECT_EQ(!draw(shapes).empty(), seen) << name;
+    // Of one that reaches out of the inside, only what lies outside is drawn again.
+    draw(under({300, 400, 30, 30}));
+    EXPECT_LT(areaOf(draw(under({300, 620, 30, 30}))), 30 * 30);
 
     // Above the panel, a change is seen wherever it is, and drawn over the panel alone; a mask beneath the panel
     // takes no part in it.

@@ -88,6 +88,25 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
             std::max(a.y + a.height, b.y + b.height) - bottom};
 }
 
+// What is left of the rectangle where the cover hides it, as far as that is a rectangle: all of it where the cover
+// takes a corner or a hole out of it, and nothing where the cover holds it whole.
+PixelRect uncovered(const PixelRect& rect, const PixelRect& cover) {
+    const int left = rect.x, right = rect.x + rect.width, bottom = rect.y, top = rect.y + rect.height;
+    const int coverLeft = cover.x, coverRight = cover.x + cover.width;
+    const int coverBottom = cover.y, coverTop = cover.y + cover.height;
+    const bool acrossX = coverLeft <= left && coverRight >= right;
+    const bool acrossY = coverBottom <= bottom && coverTop >= top;
+    if (acrossX && coverBottom <= bottom && coverTop > bottom)
+        return {left, std::min(coverTop, top), rect.width, std::max(0, top - coverTop)};
+    if (acrossX && coverTop >= top && coverBottom < top)
+        return {left, bottom, rect.width, std::max(0, coverBottom - bottom)};
+    if (acrossY && coverLeft <= left && coverRight > left)
+        return {std::min(coverRight, right), bottom, std::max(0, right - coverRight), rect.height};
+    if (acrossY && coverRight >= right && coverLeft < right)
+        return {left, bottom, std::max(0, coverLeft - left), rect.height};
+    return rect;
+}
+
 long areaOf(const PixelRect& rect) {
     return long{rect.width} * rect.height;
 }
@@ -477,13 +496,13 @@ void GlRenderer::addDamage(const Frame& frame, std::size_t quad, std::size_t pai
 void GlRenderer::addUncoveredDamage() {
     for (const auto& [frame, quad, pairsBefore] : m_vecUnpaired) {
         const Quad vertices(&frame->vertices[4 * quad], 4);
-        const PixelRect covered =
+        PixelRect seen =
             overlap(coveringPixels(boundsOf(vertices)), frame->batches[frame->quadBatches[quad]].state.clip);
-        const auto hides = [&](const Cover& cover) {
-            return cover.pair >= pairsBefore && overlap(cover.pixels, covered) == covered;
-        };
-        if (!isEmpty(covered) && std::ranges::none_of(m_vecCovers, hides))
-            addRect(m_vecDamage, covered);
+        for (const Cover& cover : m_vecCovers)
+            if (cover.pair >= pairsBefore && !isEmpty(seen))
+                seen = uncovered(seen, cover.pixels);
+        if (!isEmpty(seen))
+            addRect(m_vecDamage, seen);
     }
 }
 
