@@ -145,9 +145,11 @@ TEST_F(Damage, WhatChangesUnderTheOpaqueInsideOfAPanelIsNotDrawnAgain) {
     };
     for (const auto& [name, shapes, seen] : frames)
         EXPECT_EQ(!draw(shapes).empty(), seen) << name;
-    // Of one that reaches out of the inside, only what lies outside is drawn again.
-    draw(under({300, 400, 30, 30}));
-    EXPECT_LT(areaOf(draw(under({300, 620, 30, 30}))), 30 * 30);
+    // Of one that reaches out of the inside, across a side or a corner, only what lies outside is drawn again.
+    for (const Rect spark : {Rect{300, 620, 30, 30}, Rect{40, 600, 60, 60}, Rect{600, 180, 90, 90}}) {
+        draw(under({300, 400, 30, 30}));
+        EXPECT_LT(areaOf(draw(under(spark))), spark.width * spark.height) << spark.x;
+    }
 
     // Above the panel, a change is seen wherever it is, and drawn over the panel alone; a mask beneath the panel
     // takes no part in it.

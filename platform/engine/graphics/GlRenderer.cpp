@@ -88,23 +88,24 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
             std::max(a.y + a.height, b.y + b.height) - bottom};
 }
 
-// What is left of the rectangle where the cover hides it, as far as that is a rectangle: all of it where the cover
-// takes a corner or a hole out of it, and nothing where the cover holds it whole.
-PixelRect uncovered(const PixelRect& rect, const PixelRect& cover) {
-    const int left = rect.x, right = rect.x + rect.width, bottom = rect.y, top = rect.y + rect.height;
-    const int coverLeft = cover.x, coverRight = cover.x + cover.width;
-    const int coverBottom = cover.y, coverTop = cover.y + cover.height;
-    const bool acrossX = coverLeft <= left && coverRight >= right;
-    const bool acrossY = coverBottom <= bottom && coverTop >= top;
-    if (acrossX && coverBottom <= bottom && coverTop > bottom)
-        return {left, std::min(coverTop, top), rect.width, std::max(0, top - coverTop)};
-    if (acrossX && coverTop >= top && coverBottom < top)
-        return {left, bottom, rect.width, std::max(0, coverBottom - bottom)};
-    if (acrossY && coverLeft <= left && coverRight > left)
-        return {std::min(coverRight, right), bottom, std::max(0, right - coverRight), rect.height};
-    if (acrossY && coverRight >= right && coverLeft < right)
-        return {left, bottom, std::max(0, coverLeft - left), rect.height};
-    return rect;
+// The parts of the rectangle that the cover leaves out, at most four: the rows below and above it, and beside it the
+// columns between them.
+void addUncovered(std::vector<PixelRect>& parts, const PixelRect& rect, const PixelRect& cover) {
+    const PixelRect hidden = overlap(rect, cover);
+    if (isEmpty(hidden))
+        return parts.push_back(rect);
+    const int top = rect.y + rect.height;
+    const int hiddenTop = hidden.y + hidden.height;
+    const int hiddenRight = hidden.x + hidden.width;
+    const PixelRect sides[] = {
+        {rect.x, rect.y, rect.width, hidden.y - rect.y},
+        {rect.x, hiddenTop, rect.width, top - hiddenTop},
+        {rect.x, hidden.y, hidden.x - rect.x, hidden.height},
+        {hiddenRight, hidden.y, rect.x + rect.width - hiddenRight, hidden.height},
+    };
+    for (const PixelRect& side : sides)
+        if (!isEmpty(side))
+            parts.push_back(side);
 }
 
 long areaOf(const PixelRect& rect) {
@@ -496,13 +497,21 @@ void GlRenderer::addDamage(const Frame& frame, std::size_t quad, std::size_t pai
 void GlRenderer::addUncoveredDamage() {
     for (const auto& [frame, quad, pairsBefore] : m_vecUnpaired) {
         const Quad vertices(&frame->vertices[4 * quad], 4);
-        PixelRect seen =
-            overlap(coveringPixels(boundsOf(vertices)), frame->batches[frame->quadBatches[quad]].state.clip);
-        for (const Cover& cover : m_vecCovers)
-            if (cover.pair >= pairsBefore && !isEmpty(seen))
-                seen = uncovered(seen, cover.pixels);
-        if (!isEmpty(seen))
-            addRect(m_vecDamage, seen);
+        m_vecSeen.assign(
+            1, overlap(coveringPixels(boundsOf(vertices)), frame->batches[frame->quadBatches[quad]].state.clip));
+        // Each cover can split a part in four; past a few parts, the draw calls cost more than the pixels saved.
+        for (const Cover& cover : m_vecCovers) {
+            if (cover.pair < pairsBefore || m_vecSeen.size() > kMaxDamageRects)
+                continue;
+            m_vecParts.clear();
+            for (const PixelRect& part : m_vecSeen)
+                if (!isEmpty(part))
+                    addUncovered(m_vecParts, part, cover.pixels);
+            std::swap(m_vecSeen, m_vecParts);
+        }
+        for (const PixelRect& part : m_vecSeen)
+            if (!isEmpty(part))
+                addRect(m_vecDamage, part);
     }
 }
 

@@ -145,6 +145,9 @@ private:
     };
     std::vector<Unpaired> m_vecUnpaired;
     std::vector<Cover> m_vecCovers;
+    // Of one quad that differs: the parts that no cover hides, and the same after the next cover.
+    std::vector<PixelRect> m_vecSeen;
+    std::vector<PixelRect> m_vecParts;
     // Being drawn, or none for the whole surface.
     std::optional<PixelRect> m_optArea;
     // Of each batch of the frame being drawn in parts: the pixels its quads may touch.
