@@ -43,26 +43,36 @@ constexpr MenuPopup kMenuPopups[] = {
     {"the ruby shop over the main menu", "mode_shop"},
 };
 
-// While it lives, the programs that this process starts open their windows on it.
+// While it lives, the programs that this process starts open their windows on the last one made.
 class VirtualScreen {
 public:
-    VirtualScreen() {
-        setenv("DISPLAY", (":" + m_server.readLine()).c_str(), 1);
+    VirtualScreen() : m_strDisplay(":" + m_server.readLine()) {
+        setenv("DISPLAY", m_strDisplay.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }
 
     pid_t serverId() const { return m_server.id(); }
+    // For a program that is to open its window here, whichever screen was made last.
+    std::string variable() const { return "DISPLAY=" + m_strDisplay; }
 
 private:
     Process m_server{{"Xvfb", "-displayfd", "1", "-screen", "0", kScreenSize, "-nolisten", "tcp", "-noreset"}};
+    std::string m_strDisplay;
 };
 
 // A window that has shown its first frame.
 class RunningProgram : public Process {
 public:
-    explicit RunningProgram(Command command, const std::string& logFile = "/dev/null")
-        : Process(std::move(command), {"LD_PRELOAD=" KORVANE_FIRST_FRAME_PROBE}, logFile) {
+    explicit RunningProgram(Command command, const std::string& logFile = "/dev/null",
+                            std::vector<std::string> variables = {})
+        : Process(std::move(command), withProbe(std::move(variables)), logFile) {
         readLine();
+    }
+
+private:
+    static std::vector<std::string> withProbe(std::vector<std::string> variables) {
+        variables.emplace_back("LD_PRELOAD=" KORVANE_FIRST_FRAME_PROBE);
+        return variables;
     }
 };
 
@@ -234,29 +244,39 @@ struct Busy {
     double total() const { return program + server; }
 };
 
-Busy busyWhileStill(const VirtualScreen& screen, pid_t program) {
-    const auto sample = [&] { return Busy{processorTimeOf(program), processorTimeOf(screen.serverId())}; };
-    const Busy before = sample();
+// A program and the X server that shows its window.
+struct Watched {
+    pid_t program;
+    pid_t server;
+};
+
+// Both over the same while, so that the load of a shared machine, which drifts from second to second, weighs on both
+// alike.
+std::pair<Busy, Busy> busyWhileStill(const Watched& game, const Watched& bare) {
+    const auto sample = [](const Watched& watched) {
+        return Busy{processorTimeOf(watched.program), processorTimeOf(watched.server)};
+    };
+    const Busy gameBefore = sample(game);
+    const Busy bareBefore = sample(bare);
     const Stopwatch watch;
     std::this_thread::sleep_for(kStillTime);
-    const Busy after = sample();
+    const Busy gameAfter = sample(game);
+    const Busy bareAfter = sample(bare);
     const double wall = watch.elapsed();
-    return {100 * (after.program - before.program) / wall, 100 * (after.server - before.server) / wall};
-}
-
-Busy busyOfBareWindow(const VirtualScreen& screen) {
-    const RunningProgram window({KORVANE_BARE_WINDOW});
-    std::this_thread::sleep_for(kBareWindowTime);
-    return busyWhileStill(screen, window.id());
+    const auto share = [wall](const Busy& before, const Busy& after) {
+        return Busy{100 * (after.program - before.program) / wall, 100 * (after.server - before.server) / wall};
+    };
+    return {share(gameBefore, gameAfter), share(bareBefore, bareAfter)};
 }
 
 struct StillScreen {
     std::string name;
     Busy game;
+    Busy bare;
     double mostTimes = 1;
 };
 
-std::vector<StillScreen> measureGameScreens(const VirtualScreen& screen) {
+std::vector<StillScreen> measureGameScreens(const VirtualScreen& screen, const Watched& bare) {
     const support::TempFolder saves;
     const support::TempFolder logs;
     writeSaves(saves);
@@ -267,7 +287,8 @@ std::vector<StillScreen> measureGameScreens(const VirtualScreen& screen) {
     std::vector<StillScreen> screens;
     const auto measure = [&](const std::string& screenName, double mostTimes) {
         play.playInWindow();
-        screens.push_back({screenName, busyWhileStill(screen, game.id()), mostTimes});
+        const auto [gameBusy, bareBusy] = busyWhileStill({game.id(), screen.serverId()}, bare);
+        screens.push_back({screenName, gameBusy, bareBusy, mostTimes});
     };
     play.wait(4);
     // Its loops change a few small parts in every frame, and only those are drawn again.
@@ -295,23 +316,20 @@ std::vector<StillScreen> measureGameScreens(const VirtualScreen& screen) {
 } // namespace
 
 void measureStillScreens(Report& report) {
+    // The bare window runs all the while beside the game, on a screen of its own.
+    const VirtualScreen bareScreen;
     const VirtualScreen screen;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const Busy before = busyOfBareWindow(screen);
-    const std::vector<StillScreen> screens = measureGameScreens(screen);
-    const Busy after = busyOfBareWindow(screen);
-    // The load of a shared machine drifts over the minute that the game's screens take.
-    const Busy bare{(before.program + after.program) / 2, (before.server + after.server) / 2};
-    for (const auto& [name, game, mostTimes] : screens) {
-        report.addRatio({name, game.total(), "a bare window", bare.total(), "%"}, mostTimes);
+    const RunningProgram bare({KORVANE_BARE_WINDOW}, "/dev/null", {bareScreen.variable()});
+    for (const auto& [name, game, beside, mostTimes] : measureGameScreens(screen, {bare.id(), bareScreen.serverId()})) {
+        report.addRatio({name, game.total(), "a bare window beside it", beside.total(), "%"}, mostTimes);
         report.addDetail(
             fmt::format("of a core; the game {:.1f} % and the X server {:.1f} %, against {:.1f} % and {:.1f} %",
-                        game.program, game.server, bare.program, bare.server));
+                        game.program, game.server, beside.program, beside.server));
     }
-    report.addDetail(fmt::format("software GL, a window of {:.0f} x {:.0f}, {} s each; the bare window took {:.1f} % "
-                                 "before the game and {:.1f} % after it, and the reference is their mean",
-                                 kWindowSize.width, kWindowSize.height, kStillTime.count(), before.total(),
-                                 after.total()));
+    report.addDetail(fmt::format("software GL, windows of {:.0f} x {:.0f}, {} s each, the bare window measured over the "
+                                 "same seconds as the game",
+                                 kWindowSize.width, kWindowSize.height, kStillTime.count()));
 }
 
 void measureLaunch(Report& report) {
