@@ -327,9 +327,10 @@ void measureStillScreens(Report& report) {
             fmt::format("of a core; the game {:.1f} % and the X server {:.1f} %, against {:.1f} % and {:.1f} %",
                         game.program, game.server, beside.program, beside.server));
     }
-    report.addDetail(fmt::format("software GL, windows of {:.0f} x {:.0f}, {} s each, the bare window measured over the "
-                                 "same seconds as the game",
-                                 kWindowSize.width, kWindowSize.height, kStillTime.count()));
+    report.addDetail(
+        fmt::format("software GL, windows of {:.0f} x {:.0f}, {} s each, the bare window measured over the "
+                    "same seconds as the game",
+                    kWindowSize.width, kWindowSize.height, kStillTime.count()));
 }
 
 void measureLaunch(Report& report) {
